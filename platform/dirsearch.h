@@ -1,0 +1,42 @@
+#pragma once
+// DOS-style directory search: wildcards, attributes, sizes and the packed
+// date and time words of each entry. Names match without regard to case.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// DOS attribute bits of a directory entry.
+enum : unsigned {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+};
+
+struct DirEntry {
+  std::string name;      // the name as it is spelled on disk
+  std::uint64_t size = 0;
+  unsigned attrib = 0;
+  std::uint16_t wDate = 0;  // packed DOS date of the last change
+  std::uint16_t wTime = 0;  // packed DOS time of the last change
+};
+
+// True when `name` matches the DOS wildcard `pattern` ('*' and '?'; "*.*"
+// matches every name, "*.NEW" every name with extension NEW), ignoring case.
+bool WildcardMatch(std::string_view pattern, std::string_view name);
+
+// Entries of the directory part of `pathPattern` whose names match its last
+// component. Ordinary files only, unless `attrib` asks for directories
+// (kAttrDirectory) as well. A directory that can't be read gives no entries.
+std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib = 0);
+
+// The directory entry of one file (looked up without regard to case), or
+// nothing when it does not exist.
+std::optional<DirEntry> LookUp(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// Whole-file and directory operations of the domain. Every function returns 0
+// on success or the errno of the failure, so the caller can report
+// "Error %d(%s)" with ErrorText.
+#include <string>
+
+namespace platform {
+
+// The system's text for an errno value.
+std::string ErrorText(int err);
+
+// Reads the whole file into `data`.
+int ReadWholeFile(const std::string& path, std::string& data);
+// Writes `data` beside `path` and renames it over `path`, so a crash leaves
+// either the old or the new content, never a torn file.
+int ReplaceFile(const std::string& path, const std::string& data);
+// Appends `data` to the file, creating it when it does not exist.
+int AppendToFile(const std::string& path, const std::string& data);
+
+int RemoveFile(const std::string& path);  // ENOENT when it does not exist
+int RenameFile(const std::string& from, const std::string& to);
+int MakeDirectory(const std::string& path);  // EEXIST when it exists
+bool IsDirectory(const std::string& path);
+bool FileExists(const std::string& path);
+
+// Removes the directory `path` with everything inside it. Symbolic links are
+// removed as links, never followed, so nothing outside `path` is touched; a
+// `path` that is itself a link is refused with ENOTDIR.
+int RemoveTree(const std::string& path);
+
+// Free bytes of the file system that holds `dir` (statvfs). Returns 0 or errno.
+int FreeDiskSpace(const std::string& dir, unsigned long long& bytes);
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+// Path merge and split in the DOS manner, on POSIX paths.
+// A directory "ends in a separator" when its last character is '\' or '/'.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct PathParts {
+  std::string drive;  // "C:" or empty (always empty for POSIX paths)
+  std::string dir;    // the directory part, ending in a separator, or empty
+  std::string name;   // base name without extension
+  std::string ext;    // extension with its leading '.', or empty
+};
+
+// Merges drive, directory, base name and extension: the directory gets a
+// separator appended unless it already ends in one; the extension gets a
+// '.' in front unless it starts with one. Empty parts are left out.
+std::string MergePath(std::string_view drive, std::string_view dir,
+                      std::string_view name, std::string_view ext);
+
+// Splits a path into its four parts, so that MergePath of the parts gives it back.
+PathParts SplitPath(std::string_view path);
+
+// Resolves every component of `path` without regard to case where the exact
+// name is absent, as DOS and SMB look names up. Returns the spelling found
+// on disk, or `path` unchanged when some component does not exist.
+std::string ResolvePath(const std::string& path);
+
+}  // namespace platform
