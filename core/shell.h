@@ -56,6 +56,8 @@ class Shell {
   // Creates the session object of a newly registered node: in the desktop
   // shell a node window, elsewhere a plain node. Null when it can't be made.
   virtual Node* CreateNode(const char* name) = 0;
+  // The node whose window is active (the console names one per command), or null.
+  virtual Node* ActiveNode() = 0;
   // The job status window, or null when there is none.
   virtual StatusView* StatusWindow() = 0;
   // Opens a progress message showing `text`; the caller owns it.
