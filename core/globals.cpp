@@ -1,0 +1,17 @@
+#include "core/globals.h"
+
+std::int32_t WinApp::wResDiskSpace = 0;
+std::int16_t WinApp::wLogAge = 7;
+std::int16_t WinApp::bJobOrder = 0;
+std::string WinApp::szNetDrive;
+std::string WinApp::szNetDir;
+std::string WinApp::szEditor = "gedit";
+const char* const WinApp::szAppName = "Velmora";
+const char* const WinApp::szFrameClass = "VLMDIFrame";
+
+std::int16_t bStartActive = 1;
+std::int16_t bCanProcessJobs = 1;
+std::int16_t bCanAddJobs = 1;
+std::int16_t bHelped = 0;
+std::int16_t bIgnoreTimer = 0;
+std::int16_t bRunScheduler = 1;

@@ -1,0 +1,30 @@
+#pragma once
+// A fresh temporary directory for one test, removed with all its contents
+// when the object goes.
+#include <string>
+
+namespace testing_support {
+
+class TempDir {
+ public:
+  TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  ~TempDir();
+
+  // The directory, without a trailing separator.
+  const std::string& path() const { return path_; }
+  // The directory with a trailing '/', as the domain stores directories.
+  std::string Dir() const { return path_ + "/"; }
+  // The path of `name` inside the directory.
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+  // Writes `data` into the file `name` (created or replaced); returns its path.
+  std::string Write(const std::string& name, const std::string& data) const;
+  // The whole content of the file `name`, or empty when it can't be read.
+  std::string Read(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace testing_support
