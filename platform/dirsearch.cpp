@@ -1,0 +1,110 @@
+#include "platform/dirsearch.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cctype>
+
+#include "platform/path.h"
+
+namespace platform {
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+// '*' matches any run of characters, '?' any one character.
+bool GlobMatch(std::string_view pattern, std::string_view name) {
+  std::size_t p = 0, n = 0;
+  std::size_t starP = std::string_view::npos, starN = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starN = n;
+    } else if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+      ++p;
+      ++n;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      n = ++starN;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+// Packed DOS date and time words of `t` in local time.
+void PackDosTime(time_t t, std::uint16_t& wDate, std::uint16_t& wTime) {
+  struct tm tm;
+  if (!localtime_r(&t, &tm) || tm.tm_year < 80) {
+    wDate = (1 << 5) | 1;  // 1980-01-01, the earliest DOS date
+    wTime = 0;
+    return;
+  }
+  wDate = static_cast<std::uint16_t>(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  wTime = static_cast<std::uint16_t>((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+// The entry for `name` with the status `st`.
+DirEntry MakeEntry(const std::string& name, const struct stat& st) {
+  DirEntry entry;
+  entry.name = name;
+  if (S_ISDIR(st.st_mode)) {
+    entry.attrib |= kAttrDirectory;
+  } else {
+    entry.size = static_cast<std::uint64_t>(st.st_size);
+    entry.attrib |= kAttrArchive;
+  }
+  if (!(st.st_mode & S_IWUSR)) entry.attrib |= kAttrReadOnly;
+  if (!name.empty() && name[0] == '.') entry.attrib |= kAttrHidden;
+  PackDosTime(st.st_mtime, entry.wDate, entry.wTime);
+  return entry;
+}
+
+}  // namespace
+
+bool WildcardMatch(std::string_view pattern, std::string_view name) {
+  // "*.*" and a trailing ".*" also match names without any dot, as in DOS.
+  if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+      name.find('.') == std::string_view::npos) {
+    return GlobMatch(pattern.substr(0, pattern.size() - 2), name);
+  }
+  return GlobMatch(pattern, name);
+}
+
+std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib) {
+  PathParts parts = SplitPath(pathPattern);
+  std::string pattern = parts.name + parts.ext;
+  std::string dir = parts.dir.empty() ? std::string() : ResolvePath(parts.dir);
+  std::vector<DirEntry> entries;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return entries;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
+    bool isDir = S_ISDIR(st.st_mode);
+    if (!isDir && !S_ISREG(st.st_mode)) continue;
+    if (isDir && !(attrib & kAttrDirectory)) continue;
+    DirEntry entry = MakeEntry(name, st);
+    if ((entry.attrib & kAttrHidden) && !(attrib & kAttrHidden)) continue;
+    entries.push_back(std::move(entry));
+  }
+  closedir(d);
+  return entries;
+}
+
+std::optional<DirEntry> LookUp(const std::string& path) {
+  std::string resolved = ResolvePath(path);
+  struct stat st;
+  if (stat(resolved.c_str(), &st) != 0) return std::nullopt;
+  PathParts parts = SplitPath(resolved);
+  return MakeEntry(parts.name + parts.ext, st);
+}
+
+}  // namespace platform

@@ -1,0 +1,175 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/path.h"
+
+namespace platform {
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+// Writes all of `data`, retrying short writes. Returns 0 or errno.
+int WriteAll(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+// Removes everything inside the open directory `dirFd` (which it closes),
+// never following a symbolic link: links are unlinked as links.
+int RemoveContents(int dirFd) {
+  DIR* d = fdopendir(dirFd);
+  if (!d) {
+    int err = errno;
+    close(dirFd);
+    return err;
+  }
+  int result = 0;
+  while (dirent* e = readdir(d)) {
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      result = errno;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) {
+      int child = openat(dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      int err = child < 0 ? errno : RemoveContents(child);
+      if (err == 0 && unlinkat(dirfd(d), e->d_name, AT_REMOVEDIR) != 0) err = errno;
+      if (err) result = err;
+    } else if (unlinkat(dirfd(d), e->d_name, 0) != 0) {
+      result = errno;
+    }
+  }
+  closedir(d);
+  return result;
+}
+
+}  // namespace
+
+std::string ErrorText(int err) {
+  char buffer[256];
+  // The GNU strerror_r returns the text, which may not be in `buffer`.
+  return strerror_r(err, buffer, sizeof buffer);
+}
+
+int ReadWholeFile(const std::string& path, std::string& data) {
+  data.clear();
+  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+int ReplaceFile(const std::string& path, const std::string& data) {
+  PathParts parts = SplitPath(path);
+  // A hidden name beside the target, so directory searches don't list it.
+  std::string temp = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
+  Fd fd(mkostemp(temp.data(), O_CLOEXEC));
+  if (fd.get() < 0) return errno;
+  // Keep the permissions of the file being replaced; new files get 0666 less umask.
+  struct stat st;
+  mode_t mode;
+  if (stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  int err = fchmod(fd.get(), mode) != 0 ? errno : 0;
+  if (!err) err = WriteAll(fd.get(), data);
+  if (!err && fsync(fd.get()) != 0) err = errno;
+  if (!err && close(fd.release()) != 0) err = errno;
+  if (!err && rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err) unlink(temp.c_str());
+  return err;
+}
+
+int AppendToFile(const std::string& path, const std::string& data) {
+  Fd fd(open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return errno;
+  int err = WriteAll(fd.get(), data);
+  if (!err && close(fd.release()) != 0) err = errno;
+  return err;
+}
+
+int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int RenameFile(const std::string& from, const std::string& to) {
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+int RemoveTree(const std::string& given) {
+  // A trailing '/' would make the kernel follow a link named by the path.
+  std::string path = given;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) return errno;
+  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+  int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dirFd < 0) return errno == ELOOP ? ENOTDIR : errno;
+  int err = RemoveContents(dirFd);
+  if (err) return err;
+  return rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int FreeDiskSpace(const std::string& dir, unsigned long long& bytes) {
+  struct statvfs vfs;
+  if (statvfs(dir.c_str(), &vfs) != 0) return errno;
+  bytes = static_cast<unsigned long long>(vfs.f_bavail) * vfs.f_frsize;
+  return 0;
+}
+
+}  // namespace platform
