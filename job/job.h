@@ -1,0 +1,164 @@
+#pragma once
+// One submitted render job: its name, submitter, state, goal, counts and its
+// task graph in memory. For every process of the job file and every index of
+// that process the job holds the task's state, the state of each of its
+// outputs and its resolved inputs, in flat arrays indexed by
+// (index - minIndex).
+//
+// A loaded job's graph is sound: every valid input names a task that exists,
+// the inputs form no cycle, and the goal is a finite walk over existing tasks
+// of an existing process. Every walk over the graph is iterative, so a deep
+// chain of inputs cannot exhaust the stack.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/list.h"
+#include "job/jobfile.h"
+#include "job/jobstate.h"
+#include "job/task.h"
+#include "log/joblog.h"
+
+class Node;
+
+class Job : public cDListItem {
+ public:
+  // One process of the job's graph; it owns its four arrays.
+  struct sProcInfo {
+    char reqNode[9] = {};  // required node in upper case, or empty
+    std::uint32_t minIndex = 0;
+    std::uint32_t maxIndex = 0;
+    std::uint32_t nTasks = 0;  // tasks of this process the goal needs
+    std::uint32_t type = 0;    // task type
+    std::uint32_t ins = 0;     // inputs per index
+    std::uint16_t out = 0;     // outputs per index
+    std::unique_ptr<_TaskState[]> pTaskState;      // one per index
+    std::unique_ptr<std::uint16_t[]> pVisited;     // walk marks, one per index
+    std::unique_ptr<_OutputState[]> pOutputState;  // max(out, 1) per index
+    std::unique_ptr<VL_Input[]> pInputs;           // max(ins, 1) per index
+
+    // The number of indexes, maxIndex - minIndex + 1.
+    std::uint32_t Count() const { return maxIndex - minIndex + 1; }
+    bool Has(std::uint32_t index) const { return index >= minIndex && index <= maxIndex; }
+  };
+
+  // One row of the count table.
+  struct sCount {
+    std::uint32_t lTotal = 0;    // tasks the goal needs
+    std::uint32_t lDone = 0;     // tasks done
+    std::uint32_t lErrored = 0;  // tasks errored and not requeued
+  };
+
+  // A new job in state jsUnknown named `name` (cut to 8 characters).
+  explicit Job(const char* name);
+  Job(const Job&) = delete;
+  Job& operator=(const Job&) = delete;
+  ~Job() override;
+
+  // Loads the job file, checks its graph, creates the process and output
+  // directories, counts the tasks and creates the event log. 0 on success,
+  // -1 on failure (reported here, once).
+  int LoadJobRec();
+  // Writes the job file's path into `path` and returns it.
+  char* GetFileName(char* path) const;
+  // The job file's path: shared directory + name + "/" + name + ".JOB".
+  std::string JobFilePath() const;
+  // The job's directory: shared directory + name (no trailing separator).
+  std::string JobDirectory() const;
+  // Deletes the job directory with everything in it; links inside it are
+  // removed as links, never followed.
+  void DeleteJobFiles();
+
+  // Completion and requeue.
+  // Hands `task` to `node`; on success the task is assigned and the job
+  // processing. A failure (reported by the node) changes nothing.
+  void AssignTask(Node* node, Task& task);
+  // Takes a node's result for an assigned task: 0 done, 7 and 24 back to
+  // waiting, any other code errored. A task that is not assigned is ignored.
+  void TaskDone(Task& task, unsigned short result);
+  // Number of goal tasks done, and of goal tasks that count as errored.
+  std::uint32_t subGoalsDone() const { return lGoalsDone; }
+  std::uint32_t subGoalErrors();
+  // Puts every errored task the goal needs back to waiting.
+  void RequeueErrors();
+
+  // The number of goal tasks, and goal index n (0 <= n < that number).
+  std::uint32_t _goalCount() const { return (lGoalLast - lGoalFirst) / lGoalStep + 1; }
+  std::uint32_t _goalIndex(std::uint32_t n) const { return lGoalFirst + n * lGoalStep; }
+
+  // Task graph accessors. Every access outside the graph is harmless.
+  _TaskState _taskState(std::uint16_t process, std::uint32_t index) const;
+  void _taskState(std::uint16_t process, std::uint32_t index, _TaskState state);
+  _OutputState _outputState(std::uint16_t process, std::uint16_t output, std::uint32_t index) const;
+  void _outputState(std::uint16_t process, std::uint16_t output, std::uint32_t index,
+                    _OutputState state);
+  VL_Input _input(std::uint16_t process, std::uint32_t input, std::uint32_t index) const;
+  void _input(std::uint16_t process, std::uint32_t input, std::uint32_t index, const VL_Input& in);
+  // The process record, or null when it does not exist.
+  const sProcInfo* _proc(std::uint16_t process) const;
+
+  // Walk marks. _markAllAsUnvisited starts a new walk in constant time.
+  void _markAllAsUnvisited();
+  void _markAsVisited(std::uint16_t process, std::uint32_t index);
+  int _hasBeenVisited(std::uint16_t process, std::uint32_t index) const;
+
+  // Counts.
+  void _initTaskCounts();
+  void _addTaskDoneCount(std::uint32_t type, std::uint32_t n);
+  // Adds n to the errored count of the type's row and to lErrors;
+  // n = 0xFFFFFFFF subtracts 1.
+  void _addTaskErrored(std::uint32_t type, std::uint32_t n);
+
+  // Whether a task counts as errored: it is errored itself, or it has at
+  // least one valid input and every valid input's producer counts as errored.
+  int _errored(std::uint16_t process, std::uint32_t index);
+  // Whether a goal task that is not done still needs `out`, directly or
+  // through producers that are not done.
+  int _willUse(const VL_Output& out);
+  // The same, starting from the one task (process, index).
+  int _willUse(std::uint16_t process, std::uint32_t index, const VL_Output& out);
+  // Deletes the file of an available output and marks the output missing.
+  void _delete(const VL_Output& out);
+  // Requeues the errored tasks that (process, index) needs, itself included.
+  void _requeueErrors(std::uint16_t process, std::uint32_t index);
+
+  cJobLog Log;                    // the event log writer
+  std::uint32_t lCpuTime = 0;     // CPU seconds of completed tasks
+  std::uint16_t nActiveTasks = 0; // tasks under way on nodes
+  JobState State = jsUnknown;
+  std::uint16_t wProcesses = 0;
+  std::uint16_t wGoalProcess = 0;
+  std::uint32_t lGoalFirst = 0;
+  std::uint32_t lGoalLast = 0;
+  std::uint32_t lGoalStep = 1;
+  sCount Counts[kCountRows];
+  std::uint32_t lErrors = 0;      // errored tasks of all types
+  std::int16_t bChanged = 1;      // the status row must be redrawn
+  std::int16_t bNew = 1;          // not yet in the status window
+  std::int16_t bRemove = 0;       // to be removed
+  char szName[9] = {};
+  char szSubmitter[9] = {};
+  std::unique_ptr<sProcInfo[]> pProcs;  // wProcesses records; null until loaded
+  std::uint16_t minVM = 0;        // MB of virtual memory a Render node needs
+
+ private:
+  // The process record of an existing task, or null.
+  sProcInfo* _task(std::uint16_t process, std::uint32_t index) const;
+  // Whether (process, index) is one of the goal tasks.
+  bool _isGoalTask(std::uint16_t process, std::uint32_t index) const;
+  // The loading steps after the file is open and its header valid.
+  int _loadGoal(const VL_JobFile& file);
+  int _loadProcesses(const VL_JobFile& file, const std::string& path);
+  int _checkGraph(const std::string& path);
+  int _createDirectories();
+  // The value a walk stored for a task: 0 when not visited in this walk.
+  unsigned _mark(std::uint16_t process, std::uint32_t index) const;
+  void _mark(std::uint16_t process, std::uint32_t index, unsigned value);
+  // _errored within the current walk, reusing what it already found.
+  int _erroredInWalk(std::uint16_t process, std::uint32_t index);
+  // _willUse from `root` within the current walk.
+  int _willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out);
+
+  std::uint32_t lGoalsDone = 0;  // goal tasks in tsDone
+  std::uint16_t wWalk = 1;       // the current walk's stamp (1 to kMaxWalk)
+};

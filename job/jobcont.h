@@ -1,0 +1,35 @@
+#pragma once
+// Every job the master knows, in priority order, and the job steps of the
+// poll cycle: noticing submitted jobs, refreshing the status window and
+// cleaning up finished and deleted jobs. The one instance is the global Jobs.
+#include "base/list.h"
+#include "job/job.h"
+
+class NodeContainer;
+
+class JobContainer : public tDList<Job> {
+ public:
+  JobContainer() = default;
+  ~JobContainer() override = default;
+
+  // Creates, loads and appends the job `name`; stores it in *job when `job`
+  // is not null. 0 on success, 5 when jobs are not accepted, 4 for a
+  // duplicate name, 8 when the job can't be created or loaded (reported).
+  int AddNewJob(Job** job, const char* name);
+  // Looks for submission notices (NAME.JBN) in the shared directory, adds
+  // their jobs and deletes the notices.
+  void SearchNewJobs();
+  // Adds new jobs to the status window, redraws changed ones and sets the
+  // network status.
+  void UpdateStatusWindow();
+  // Turns states after the cycle's events and removes jobs marked for
+  // removal once no node works on them.
+  void Cleanup(NodeContainer& nodes);
+  // Exchanges the positions of two different jobs.
+  void PrioritySwap(Job* a, Job* b);
+
+  // The job named `name` (compared without regard to case), or null.
+  Job* Find(const char* name);
+};
+
+extern JobContainer Jobs;
