@@ -37,7 +37,8 @@ struct VL_Input {
 };
 
 // Input map kinds of an input record; any other kind never refers to anything.
-enum : std::uint32_t { kMapIndexTable = 1, kMapLinear = 2 };
+inline constexpr std::uint32_t kMapIndexTable = 1;
+inline constexpr std::uint32_t kMapLinear = 2;
 // An index-table entry that means "no input at this consumer index".
 inline constexpr std::uint32_t kNoProducerIndex = 0xFFFFFFFFu;
 
