@@ -1,0 +1,290 @@
+#include "node/node.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/globals.h"
+#include "core/usererror.h"
+#include "job/job.h"
+#include "platform/clock.h"
+#include "platform/dirsearch.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/sharedfile.h"
+
+Node::Node(const char* name) {
+  if (name) std::memcpy(szName, name, ::strnlen(name, sizeof szName - 1));
+}
+
+Node::~Node() = default;
+
+int Node::AttachNode() {
+  // A node creates its NAME.OUT before it registers; without it it is not ready.
+  if (!platform::LookUp(NodeFilePath(szName, kExtOut))) return 0;
+
+  // NAME.IN is made here and only here; one left from an earlier session
+  // means that session is still on the drive, so the attach fails.
+  std::string inPath = NodeFilePath(szName, kExtIn);
+  {
+    platform::SharedFile in;
+    int err = platform::LookUp(inPath) ? EEXIST : in.Create(inPath, platform::SharedFile::Mode::Read);
+    if (err) {
+      UserError(270, err, platform::ErrorText(err), szName, inPath);
+      return 0;
+    }
+  }
+
+  std::string newPath = NodeFilePath(szName, kExtNew);
+  NetPacket reg;
+  {
+    platform::SharedFile file;
+    if (int err = file.Open(newPath, platform::SharedFile::Mode::ReadWrite)) {
+      UserError(271, err, platform::ErrorText(err), szName, newPath);
+      return 0;
+    }
+    unsigned char bytes[NetPacket::kSize];
+    if (file.ReadAt(0, bytes, sizeof bytes) != static_cast<long>(sizeof bytes)) {
+      UserError(272, szName);
+      return 0;
+    }
+    reg = NetPacket::FromBytes(bytes);
+  }
+  if (reg.wMsg != NetPacket::kRegistrationVersion) {
+    UserError(273, static_cast<int>(reg.wMsg), szName);
+    SendPacket(nmNetRequestsNodeDisconnect, 1, 0, nullptr, 0);
+    return 0;
+  }
+  wRating = reg.wArg;
+  dwCaps = reg.dwArg;
+  wRAM = reg.RegRAM();
+  wVirtMem = reg.RegVirtMem();
+
+  if (!SendPacket(nmNetHandshakesToInactive, 0, 0, nullptr, 1)) {
+    UserError(274, szName);
+    return 0;
+  }
+  if (int err = platform::RenameFile(newPath, NodeFilePath(szName, kExtNod))) {
+    UserError(275, err, platform::ErrorText(err), szName);
+    return 0;
+  }
+  bState = INACTIVE;
+  bChanged = true;
+  return 1;
+}
+
+void Node::ServiceNode() {
+  if (bDisconnecting) return;
+  NetPacket packet;
+  // Any error bit silences the node: its files are not to be trusted.
+  if (bErrors == 0 && GetWaitingMessage(&packet)) ProcessMessage(&packet);
+  CheckNodeCrash();
+  if (bErrors != 0) HandleNodeErr();
+  if (bState == HOLDING) ServiceHolding();
+  if (bState == DISCONNECT) DisconnectNode(tecUserCancel);
+}
+
+namespace {
+
+// Free bytes of the shared drive, in 64 bits so that a large disk can't wrap
+// below the reserve. Returns 0 or the errno of the failure.
+int SharedDriveFreeSpace(unsigned long long& bytes) {
+  return platform::FreeDiskSpace(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", ""),
+                                 bytes);
+}
+
+}  // namespace
+
+void Node::ServiceHolding() {
+  if (!bHasTask) return;
+  if (pJob->State == jsDeleted) {
+    SendPacket(nmNetRequestDumpWrite, 0, 0, nullptr, 1);
+    AbortTask(tecUserCancel);
+    bState = ACTIVE;
+    bChanged = true;
+    return;
+  }
+  bool room = WinApp::wResDiskSpace < 0;  // a negative reserve: no reserve at all
+  if (!room) {
+    unsigned long long freeBytes = 0;
+    int err = SharedDriveFreeSpace(freeBytes);
+    if (err == 0) {
+      bSpaceUnknownReported_ = false;
+      room = freeBytes > static_cast<unsigned long long>(WinApp::wResDiskSpace);
+    } else if (!bSpaceUnknownReported_) {
+      // Free space that can't be read counts as none: the node keeps its
+      // result rather than fill a drive that may be full. Reported once.
+      UserError(297, szName, err, platform::ErrorText(err));
+      bSpaceUnknownReported_ = true;
+    }
+  }
+  if (!room) return;
+  SendPacket(nmNetRequestWrite, 0, 0, nullptr, 1);
+  bState = WRITING;
+  bChanged = true;
+}
+
+void Node::ProcessMessage(NetPacket* packet) {
+  const unsigned m = packet->wMsg;
+  switch (bState) {
+    case DISCONNECT:
+      return;
+    case INACTIVE:
+      if (m != nmNodeActivating) return;
+      bRunScheduler = 1;
+      bState = ACTIVE;
+      break;
+    case PROCESSING:
+      switch (m) {
+        case nmNodeReportJobError:
+          AbortTask(packet->wArg);
+          bState = ACTIVE;
+          break;
+        case nmNodeReportTaskError:
+          if (packet->wArg == tecRenderOutOfMemory) packet->dwArg = wVirtMem + 1u;
+          RaiseJobMinVM(packet->dwArg);
+          AbortTask(packet->wArg);
+          bState = ACTIVE;
+          break;
+        case nmNodeTaskCompleteNeedWrite:
+          RaiseJobMinVM(packet->dwArg);
+          bPercent = 100;
+          bState = HOLDING;
+          break;
+        case nmNodeTaskComplete:
+          TaskComplete(packet->dwArg);
+          bPercent = 100;
+          bState = ACTIVE;
+          break;
+        case nmNodeSendsUpdatedStatus:
+          bPercent = static_cast<std::uint8_t>(packet->wArg);
+          break;
+        default:
+          UserError(288, static_cast<int>(m), szName);
+          return;
+      }
+      break;
+    case WRITING:
+      switch (m) {
+        case nmNodeDeactivating:
+        case nmNodeDumpTaskDeactivating:
+          GiveBackTask(INACTIVE);
+          break;
+        case nmNodeWriteComplete:
+          TaskComplete(packet->dwArg);
+          bState = ACTIVE;
+          break;
+        case nmNodeReportWriteError:
+          AbortTask(packet->wArg);
+          bState = ACTIVE;
+          break;
+        default:
+          // The node keeps its state and its task: it may still report the
+          // write, and if it has lost its way it goes silent and is marked
+          // crashed, so the operator can take the task away.
+          UserError(282, static_cast<int>(m), szName);
+          break;
+      }
+      break;
+    case HOLDING:
+      if (m == nmNodeDeactivating || m == nmNodeDumpTaskDeactivating) {
+        GiveBackTask(INACTIVE);
+      } else {
+        // Kept as it is, as for WRITING: the node is sent the write
+        // permission once there is room, or its task goes back when its job
+        // is deleted or it is disconnected.
+        UserError(283, static_cast<int>(m), szName);
+      }
+      break;
+    default:  // MUFFIN, REGISTER, SUBMITTING, ACTIVE, RECIEVING, RESETTING
+      UserError(284, static_cast<int>(m), szName);
+      bState = ACTIVE;
+      break;
+  }
+  bChanged = true;
+}
+
+void Node::GiveBackTask(NodeState state) {
+  AbortTask(tecUserCancel);
+  bState = state;
+}
+
+void Node::RaiseJobMinVM(std::uint32_t mb) {
+  std::uint16_t need = static_cast<std::uint16_t>(mb);
+  if (bHasTask && need > pJob->minVM) pJob->minVM = need;
+}
+
+int Node::AssignTask(Job* job, Task& newTask) {
+  const bool sameJob = job == pJob;
+  const unsigned short msg = sameJob ? nmNetRequestCurrentJobTask : nmNetRequestNewJobTask;
+  if (!SendPacket(msg, newTask.wProcess, newTask.lIndex, sameJob ? nullptr : job->szName, 0)) {
+    UserError(269, szName);
+    return 0;
+  }
+  pJob = job;
+  bState = PROCESSING;
+  task = newTask;
+  bPercent = 0;
+  bHasTask = true;
+  bChanged = true;
+  dwLastHeard = platform::TickSeconds();
+  ++job->nActiveTasks;
+  job->Log.LogTaskEvent('A', static_cast<long>(task.lIndex), task.wProcess, szName, 0);
+  return 1;
+}
+
+// A report for a task the node no longer holds (a late packet after the task
+// was taken away) changes nothing, so a job is never touched through a stale
+// or null pointer.
+void Node::AbortTask(unsigned short code) {
+  if (!bHasTask) return;
+  pJob->TaskDone(task, code);
+  pJob->Log.LogTaskEvent('E', static_cast<long>(task.lIndex), task.wProcess, szName, code);
+  --pJob->nActiveTasks;
+  pJob = nullptr;
+  bHasTask = false;
+  bChanged = true;
+  bRunScheduler = 1;
+}
+
+int Node::TaskComplete(unsigned long cpuSeconds) {
+  if (!bHasTask) return 1;
+  pJob->TaskDone(task, tecDone);
+  pJob->Log.LogTaskEvent('C', static_cast<long>(task.lIndex), task.wProcess, szName, cpuSeconds);
+  pJob->lCpuTime += static_cast<std::uint32_t>(cpuSeconds);
+  --pJob->nActiveTasks;
+  // pJob stays, so the next task of the same job goes out as "current job".
+  bHasTask = false;
+  bChanged = true;
+  bRunScheduler = 1;
+  return 1;
+}
+
+void Node::HandleNodeErr() {
+  if (!(bErrors & errGone)) return;
+  bState = DISCONNECT;
+  bErrors = 0;
+  bChanged = true;
+}
+
+void Node::DisconnectNode(unsigned short code) {
+  bDisconnecting = true;
+  if (bHasTask) AbortTask(code);
+  DeleteNodeFiles(szName);
+}
+
+std::uint32_t Node::CrashTimeout() const {
+  // A rating of 0 would divide by zero; such a node counts as the slowest
+  // rating there is, 1, so it is never judged crashed early.
+  std::uint32_t timeout = kCrashTimeoutScale / (wRating ? wRating : 1u);
+  return timeout < kMinCrashTimeout ? kMinCrashTimeout : timeout;
+}
+
+int Node::CheckNodeCrash() {
+  const bool was = bCrashed;
+  if (bState == PROCESSING || bState == RECIEVING || bState == WRITING)
+    bCrashed = platform::TickSeconds() - dwLastHeard > CrashTimeout();
+  else
+    bCrashed = false;
+  if (bCrashed != was) bChanged = true;
+  return bCrashed;
+}

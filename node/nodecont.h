@@ -1,0 +1,58 @@
+#pragma once
+// The list of every node session the master knows, highest speed rating
+// first: the order in which the scheduler offers tasks. Each poll cycle it
+// attaches the nodes that registered, services every node, redraws the
+// changed ones and removes the disconnected. Nodes are made by the shell in
+// use (a node window in the desktop shell) and owned by the container.
+#include <set>
+#include <string>
+
+#include "base/list.h"
+#include "node/node.h"
+
+class Job;
+
+class NodeContainer : public tDList<Node> {
+ public:
+  NodeContainer() = default;
+  NodeContainer(const NodeContainer&) = delete;
+  NodeContainer& operator=(const NodeContainer&) = delete;
+
+  // Makes the node `name` through the shell and appends it. Null when it
+  // can't be made.
+  Node* AddNewNode(const char* name);
+  // Attaches the nodes whose registration files NAME.NEW are in the shared
+  // directory, keeping the list ordered by rating.
+  void SearchNewNodes();
+  // Services every node once.
+  void ServiceNodes();
+  // Removes the disconnected nodes and redraws the changed ones.
+  void UpdateNodeWindows();
+  // Removes the disconnected nodes and clears the per-cycle flags.
+  void Cleanup();
+  // The Disconnect Node command on the shell's active node. Returns 1 when
+  // the operator cancelled, else 0.
+  int DisconnectSelectedNode();
+  // Disconnects every node, asking for those that hold a task. Returns 1 when
+  // every node was disconnected.
+  int DisconnectAllNodes();
+  // The node named `name` (case-sensitive), or null.
+  Node* operator[](const char* name);
+  // Forgets `job` as the last job of the nodes that no longer work on it, so
+  // that a later job made at the same address is never taken for it. Called
+  // before a job is destroyed.
+  void ForgetJob(const Job* job);
+
+ private:
+  // Unlinks and deletes node `i` when it is disconnecting. True when it did.
+  bool RemoveIfDisconnecting(long i);
+  // True when `node` is linked in this list.
+  bool Holds(const Node* node) const;
+  // Moves `node` in front of every node of lower rating before it.
+  void MoveByRating(Node* node);
+
+  // Names refused in the last search, so each refusal is reported once.
+  std::set<std::string> refusedNames_;
+};
+
+extern NodeContainer Nodes;

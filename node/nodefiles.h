@@ -1,0 +1,25 @@
+#pragma once
+// The four files of a node in the shared directory: NAME.OUT (node to master),
+// NAME.IN (master to node), NAME.NEW (the registration) and NAME.NOD (the
+// accepted registration). A node's name comes from a file name another program
+// wrote, so every path is built from a name checked here first.
+#include <string>
+
+// Extensions of the four node files.
+inline constexpr const char* kExtIn = "IN";
+inline constexpr const char* kExtOut = "OUT";
+inline constexpr const char* kExtNew = "NEW";
+inline constexpr const char* kExtNod = "NOD";
+
+// True when `name` can be a node's name: a DOS base name of 1 to 8 letters,
+// digits or _ - $ ~ ! # % & @ ^ ( ) { } ', with no dot and no separator.
+bool IsValidNodeName(const char* name);
+
+// The path of the node file `name` + `ext` in the shared directory, spelled
+// as on disk when a file of that name exists in another case.
+std::string NodeFilePath(const char* name, const char* ext);
+
+// Deletes NAME.IN, NAME.OUT, NAME.NOD and NAME.NEW of the node `name`. Missing
+// files are no error; other failures are reported and the next file is tried.
+// A name that is not a valid node name touches nothing.
+void DeleteNodeFiles(const char* name);
