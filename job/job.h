@@ -158,6 +158,8 @@ class Job : public cDListItem {
   int _erroredInWalk(std::uint16_t process, std::uint32_t index);
   // _willUse from `root` within the current walk.
   int _willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out);
+  // _requeueErrors within the current walk, skipping what it already requeued.
+  void _requeueInWalk(std::uint16_t process, std::uint32_t index);
 
   std::uint32_t lGoalsDone = 0;  // goal tasks in tsDone
   std::uint16_t wWalk = 1;       // the current walk's stamp (1 to kMaxWalk)

@@ -36,6 +36,10 @@ class cJobLog {
   // crash mid-write leaves it), the record starts on a fresh line.
   void LogTaskEvent(const char event, const long frameIndex, const int process,
                     const char* const node, const unsigned long value);
+  // Writes the formatted log of `job` from this log (its body lives with the
+  // formatted log). `path` (room for `length` characters, may be null)
+  // receives the file's path; `show` nonzero writes the temporary log.
+  void SaveLog(Job* job, char* path, const int length, const int show);
 
   std::int16_t hFile = 0;  // 1 while the log is open, else 0
   char szName[9] = {};     // the job's name

@@ -1,0 +1,192 @@
+// A task's life after it has been chosen: its result, the outputs no task
+// needs any more, the job's completion or error, and the requeue of errors.
+// The walks are depth-first on explicit stacks and visit each task once per
+// walk: what a walk finds for a task does not depend on the path that led
+// there, so this gives the answers of a walk along every path.
+#include <cerrno>
+#include <vector>
+
+#include "core/globals.h"
+#include "core/usererror.h"
+#include "job/job.h"
+#include "job/jobpaths.h"
+#include "platform/dirsearch.h"
+#include "platform/path.h"
+#include "platform/files.h"
+
+void Job::TaskDone(Task& task, unsigned short result) {
+  if (_taskState(task.wProcess, task.lIndex) != tsAssigned) return;
+  const sProcInfo& proc = pProcs[task.wProcess];
+  if (result == 0) {
+    _taskState(task.wProcess, task.lIndex, tsDone);
+    _addTaskDoneCount(proc.type, 1);
+    for (std::uint32_t k = 0; k < proc.ins; ++k) {
+      const VL_Input in = _input(task.wProcess, k, task.lIndex);
+      if (in.bValid && !_willUse(in)) _delete(in);
+    }
+    for (std::uint32_t o = 1; o <= proc.out; ++o) {
+      const VL_Output out{task.wProcess, task.lIndex, static_cast<std::uint16_t>(o)};
+      _outputState(out.wProcess, out.wOutput, out.lIndex, osAvailable);
+      if (!_willUse(out)) _delete(out);
+    }
+  } else if (result == 7 || result == 24) {
+    _taskState(task.wProcess, task.lIndex, tsWaiting);
+  } else {
+    _taskState(task.wProcess, task.lIndex, tsErrored);
+    _addTaskErrored(proc.type, 1);
+  }
+  const std::uint32_t goals = _goalCount();
+  if (subGoalsDone() == goals) {
+    State = jsComplete;
+    bRemove = 1;
+    bChanged = 1;
+    return;
+  }
+  if (lErrors != 0 && subGoalsDone() + subGoalErrors() == goals && State != jsErrored) {
+    State = jsErrored;
+    bChanged = 1;
+  }
+}
+
+// ---------------------------------------------------------------- outputs
+
+int Job::_willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out) {
+  std::vector<Task> stack{{process, index}};
+  while (!stack.empty()) {
+    const Task task = stack.back();
+    stack.pop_back();
+    if (_hasBeenVisited(task.wProcess, task.lIndex)) continue;
+    _markAsVisited(task.wProcess, task.lIndex);
+    if (_taskState(task.wProcess, task.lIndex) == tsDone) continue;
+    const sProcInfo* proc = _task(task.wProcess, task.lIndex);
+    for (std::uint32_t k = 0; proc && k < proc->ins; ++k) {
+      const VL_Input in = _input(task.wProcess, k, task.lIndex);
+      if (!in.bValid) continue;
+      if (VL_Output(in) == out) return 1;
+      stack.push_back({in.wProcess, in.lIndex});
+    }
+  }
+  return 0;
+}
+
+int Job::_willUse(std::uint16_t process, std::uint32_t index, const VL_Output& out) {
+  _markAllAsUnvisited();
+  return _willUseInWalk(process, index, out);
+}
+
+int Job::_willUse(const VL_Output& out) {
+  _markAllAsUnvisited();
+  for (std::uint32_t n = 0; n < _goalCount(); ++n) {
+    if (_willUseInWalk(wGoalProcess, _goalIndex(n), out)) return 1;
+  }
+  return 0;
+}
+
+void Job::_delete(const VL_Output& out) {
+  if (_outputState(out.wProcess, out.wOutput, out.lIndex) != osAvailable) return;
+  const std::string dir = JobDirectory() + "/" + ProcessDirName(out.wProcess, true) + "/" +
+                          OutputDirName(out.wOutput, true);
+  const auto found = platform::FindFiles(dir + "/" + OutputFileBase(out.lIndex) + ".*");
+  if (!found.empty()) {
+    const std::string file = platform::ResolvePath(dir) + "/" + found.front().name;
+    const int err = platform::RemoveFile(file);
+    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), file);
+  }
+  _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
+}
+
+// ---------------------------------------------------------------- errors
+
+// Marks of the errored walk: 1 on the stack, 2 found healthy, 3 found errored.
+int Job::_erroredInWalk(std::uint16_t process, std::uint32_t index) {
+  struct Frame {
+    Task task;
+    std::uint32_t next;  // the next input to look at
+    bool errored;        // some producer seen so far counts as errored
+  };
+  std::vector<Frame> stack{{{process, index}, 0, false}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    const Task task = top.task;
+    unsigned result = _mark(task.wProcess, task.lIndex);
+    if (result < 2 && _taskState(task.wProcess, task.lIndex) == tsErrored) result = 3;
+    const sProcInfo* proc = _task(task.wProcess, task.lIndex);
+    while (result < 2 && proc && top.next < proc->ins) {
+      const VL_Input in = _input(task.wProcess, top.next, task.lIndex);
+      if (!in.bValid) {
+        ++top.next;
+        continue;
+      }
+      const unsigned producer = _mark(in.wProcess, in.lIndex);
+      if (producer == 0) break;  // look at the producer first
+      ++top.next;
+      if (producer == 3) {
+        top.errored = true;
+      } else {
+        result = 2;  // a producer that does not count as errored (or on the stack)
+      }
+    }
+    if (result < 2 && proc && top.next < proc->ins) {
+      const VL_Input in = _input(task.wProcess, top.next, task.lIndex);
+      _mark(task.wProcess, task.lIndex, 1);
+      stack.push_back({{in.wProcess, in.lIndex}, 0, false});
+      continue;
+    }
+    if (result < 2) result = top.errored ? 3 : 2;
+    _mark(task.wProcess, task.lIndex, result);
+    stack.pop_back();
+  }
+  return _mark(process, index) == 3;
+}
+
+int Job::_errored(std::uint16_t process, std::uint32_t index) {
+  _markAllAsUnvisited();
+  return _erroredInWalk(process, index);
+}
+
+std::uint32_t Job::subGoalErrors() {
+  std::uint32_t errored = 0;
+  _markAllAsUnvisited();
+  for (std::uint32_t n = 0; n < _goalCount(); ++n) {
+    errored += static_cast<std::uint32_t>(_erroredInWalk(wGoalProcess, _goalIndex(n)));
+  }
+  return errored;
+}
+
+// ---------------------------------------------------------------- requeue
+
+void Job::_requeueInWalk(std::uint16_t process, std::uint32_t index) {
+  std::vector<Task> stack{{process, index}};
+  while (!stack.empty()) {
+    const Task task = stack.back();
+    stack.pop_back();
+    const sProcInfo* proc = _task(task.wProcess, task.lIndex);
+    if (!proc || _hasBeenVisited(task.wProcess, task.lIndex)) continue;
+    _markAsVisited(task.wProcess, task.lIndex);
+    if (_taskState(task.wProcess, task.lIndex) == tsErrored) {
+      _taskState(task.wProcess, task.lIndex, tsWaiting);
+      _addTaskErrored(proc->type, 0xFFFFFFFFu);
+    }
+    for (std::uint32_t k = 0; k < proc->ins; ++k) {
+      const VL_Input in = _input(task.wProcess, k, task.lIndex);
+      if (in.bValid) stack.push_back({in.wProcess, in.lIndex});
+    }
+  }
+}
+
+void Job::_requeueErrors(std::uint16_t process, std::uint32_t index) {
+  _markAllAsUnvisited();
+  _requeueInWalk(process, index);
+}
+
+void Job::RequeueErrors() {
+  _markAllAsUnvisited();
+  for (std::uint32_t n = 0; pProcs && n < _goalCount(); ++n) {
+    _requeueInWalk(wGoalProcess, _goalIndex(n));
+  }
+  if (State == jsErrored) {
+    State = jsWaiting;
+    bChanged = 1;
+  }
+  bRunScheduler = 1;
+}

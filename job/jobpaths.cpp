@@ -1,0 +1,53 @@
+#include "job/jobpaths.h"
+
+#include <cstring>
+
+#include "core/globals.h"
+#include "platform/path.h"
+
+std::string SharedDirectory() {
+  return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", "");
+}
+
+std::string NumberedName(const char* prefix, std::int16_t number, int minDigits) {
+  std::string digits = std::to_string(number);
+  if (digits.size() > 5) {
+    digits.erase(0, digits.size() - 5);
+  } else if (static_cast<int>(digits.size()) < minDigits) {
+    digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
+  }
+  std::string head(prefix, strnlen(prefix, 8));
+  if (head.size() + digits.size() > 8) head.resize(8 - digits.size());
+  while (!head.empty() && head.back() >= '0' && head.back() <= '9') head.pop_back();
+  return head + digits;
+}
+
+std::string ProcessDirName(std::uint16_t process, bool lower) {
+  return NumberedName(lower ? "proc" : "PROC", static_cast<std::int16_t>(process), 0);
+}
+
+std::string OutputDirName(std::uint16_t output, bool lower) {
+  return NumberedName(lower ? "output" : "OUTPUT", static_cast<std::int16_t>(output), 0);
+}
+
+std::string OutputFileBase(std::uint32_t index) {
+  return NumberedName("indx", static_cast<std::int16_t>(index & 0xFFFF), 4);
+}
+
+bool IsUsableJobName(const char* name) {
+  if (!name) return false;
+  const std::size_t length = std::strlen(name);
+  if (length == 0 || length > 8) return false;
+  for (std::size_t i = 0; i < length; ++i) {
+    const char c = name[i];
+    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!alnum && !std::strchr("_-$~!#%&@^(){}'", c)) return false;
+  }
+  return true;
+}
+
+std::string ResolveIn(const std::string& dir, const std::string& file) {
+  std::string resolved = platform::ResolvePath(dir);
+  if (resolved.empty() || (resolved.back() != '/' && resolved.back() != '\\')) resolved += '/';
+  return platform::ResolvePath(resolved + file);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Names and paths of a job on the shared drive.
+#include <cstdint>
+#include <string>
+
+// The shared directory (network drive and directory), ending in a separator.
+std::string SharedDirectory();
+
+// The numbered name: `prefix` followed by `number` in decimal (its last five
+// characters when longer, padded with '0' to `minDigits`), the prefix cut so
+// that the name has at most 8 characters and then stripped of trailing digits.
+// ("PROC", 12345, 0) gives PRO12345; ("indx", -1, 4) gives indx00-1.
+std::string NumberedName(const char* prefix, std::int16_t number, int minDigits);
+
+// The directory of process p, of output o, and the base name of the output
+// file of one index, as the master creates them ("PROC", "OUTPUT") or looks
+// them up ("proc", "output"); names on the shared drive match without regard
+// to case.
+std::string ProcessDirName(std::uint16_t process, bool lower = false);
+std::string OutputDirName(std::uint16_t output, bool lower = false);
+std::string OutputFileBase(std::uint32_t index);
+
+// True when `name` can name a job directory: 1 to 8 characters, each a letter,
+// a digit or one of the DOS name characters _ - $ ~ ! # % & @ ^ ( ) { } ',
+// so it can be neither "." nor "..", nor hold a separator, a blank or a
+// wildcard.
+bool IsUsableJobName(const char* name);
+
+// `dir` + "/" + `file`, each spelt as found on disk when it exists under
+// another case.
+std::string ResolveIn(const std::string& dir, const std::string& file);

@@ -1,0 +1,139 @@
+#include "log/joblog.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "core/usererror.h"
+#include "job/jobpaths.h"
+#include "platform/clock.h"
+#include "platform/dirsearch.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 127;    // longest line read at once
+constexpr std::size_t kReportedLine = 64;  // a bad line is shown up to this
+
+}  // namespace
+
+std::string JobLogPath(const char* name) {
+  return ResolveIn(SharedDirectory() + name, std::string(name) + ".LOG");
+}
+
+// ---------------------------------------------------------------- writing
+
+int cJobLog::Init(const char* const name) {
+  std::strncpy(szName, name ? name : "", 8);
+  szName[8] = '\0';
+  const int opened = OpenLogFile();
+  CloseLogFile();
+  return opened;
+}
+
+int cJobLog::OpenLogFile() {
+  CloseLogFile();
+  const std::string path = JobLogPath(szName);
+  const int err = file.Create(path, platform::SharedFile::Mode::ReadWrite);
+  if (err) {
+    UserError(256, err, platform::ErrorText(err), path);
+    return 0;
+  }
+  const auto entry = platform::LookUp(path);
+  lEnd = entry ? entry->size : 0;
+  hFile = 1;
+  return 1;
+}
+
+void cJobLog::CloseLogFile() {
+  if (hFile) file.Close();
+  hFile = 0;
+}
+
+void cJobLog::LogTaskEvent(const char event, const long frameIndex, const int process,
+                           const char* const node, const unsigned long value) {
+  if (!OpenLogFile()) return;
+  std::string record;
+  // A torn last line (a crash in the middle of a write) is closed first, so
+  // it never swallows this record.
+  char last = '\n';
+  if (lEnd > 0 && file.ReadAt(lEnd - 1, &last, 1) == 1 && last != '\n') record = "\r\n";
+  const platform::LocalTime now = platform::LocalNow();
+  char line[160];
+  std::snprintf(line, sizeof line, "%c %" PRIu32 " %d %s %d %d %d %d %d %d %" PRIu32 "\r\n", event,
+                static_cast<std::uint32_t>(frameIndex), static_cast<std::int16_t>(process),
+                node ? node : "", now.year, now.month, now.day, now.hour, now.minute, now.second,
+                static_cast<std::uint32_t>(value));
+  record += line;
+  file.WriteAt(lEnd, record.data(), record.size());
+  CloseLogFile();
+}
+
+// ---------------------------------------------------------------- reading
+
+cLogRead::cLogRead(const char* const name) {
+  const std::string path = JobLogPath(name ? name : "");
+  const int err = platform::ReadWholeFile(path, sData);
+  if (err) {
+    UserError(257, err, platform::ErrorText(err), path);
+    sData.clear();
+    return;
+  }
+  bOpen = true;
+}
+
+int cLogRead::NextEntry() {
+  bValid = 0;
+  if (AtEnd()) return 0;
+  // One line, or its first kMaxLine characters when it is longer.
+  std::size_t end = sData.find('\n', nPos);
+  end = end == std::string::npos ? sData.size() : end + 1;
+  if (end - nPos > kMaxLine) end = nPos + kMaxLine;
+  std::string line = sData.substr(nPos, end - nPos);
+  nPos = end;
+
+  unsigned long frame = 0, value = 0;
+  int process = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  char node[kMaxLine + 1] = {};
+  const int fields = std::sscanf(line.c_str(), "%c %lu %d %127s %d %d %d %d %d %d %lu", &cEvent,
+                                 &frame, &process, node, &year, &month, &day, &hour, &minute,
+                                 &second, &value);
+  if (fields != 11) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.size() > kReportedLine) line.resize(kReportedLine);
+    UserError(290, line);
+    return 0;
+  }
+  std::strncpy(szNode, node, sizeof szNode - 1);
+  szNode[sizeof szNode - 1] = '\0';
+  lFrame = static_cast<std::uint32_t>(frame);
+  nProcess = static_cast<std::int16_t>(process);
+  nYear = static_cast<std::int16_t>(year);
+  nMonth = static_cast<std::int16_t>(month);
+  nDay = static_cast<std::int16_t>(day);
+  nHour = static_cast<std::int16_t>(hour);
+  nMinute = static_cast<std::int16_t>(minute);
+  nSecond = static_cast<std::int16_t>(second);
+  lValue = static_cast<std::uint32_t>(value);
+  bValid = 1;
+  return 1;
+}
+
+// ---------------------------------------------------------------- date words
+
+void WordToTime(const unsigned short word, int& hour, int& minute, int& second) {
+  hour = (word >> 11) & 0x1F;
+  minute = (word >> 5) & 0x3F;
+  second = (word & 0x1F) * 2;
+}
+
+void WordToDate(const unsigned short word, int& year, int& month, int& day) {
+  year = ((word >> 9) & 0x7F) + 1980;
+  month = (word >> 5) & 0x0F;
+  day = word & 0x1F;
+}
+
+unsigned short DateToWord(const int year, const int month, const int day) {
+  return static_cast<unsigned short>((((year - 1980) & 0x7F) << 9) | ((month & 0x0F) << 5) |
+                                     (day & 0x1F));
+}
