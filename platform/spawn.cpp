@@ -54,7 +54,7 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   return args;
 }
 
-int StartProgram(const std::vector<std::string>& args) {
+int StartProgram(const std::vector<std::string>& args, int* startedPid) {
   ReapEndedChildren();
   if (args.empty() || args[0].empty()) return ENOENT;
   std::vector<char*> argv;
@@ -62,7 +62,10 @@ int StartProgram(const std::vector<std::string>& args) {
   argv.push_back(nullptr);
   pid_t pid;
   int err = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
-  if (err == 0) Started().push_back(pid);
+  if (err == 0) {
+    Started().push_back(pid);
+    if (startedPid) *startedPid = pid;
+  }
   return err;
 }
 

@@ -1,0 +1,111 @@
+#include "platform/dirsearch.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "tests/support/tempdir.h"
+
+namespace {
+
+TEST(Wildcard, MatchesAsDosDoes) {
+  struct Case {
+    const char *pattern, *name;
+    bool match;
+  };
+  const Case cases[] = {
+      {"*", "anything.at.all", true},
+      {"*.*", "README", true},  // also names without a dot
+      {"*.*", "a.b", true},
+      {"*.NEW", "node1.new", true},
+      {"*.NEW", "node1.NEWS", false},
+      {"*.NEW", "NEW", false},
+      {"indx0007.*", "INDX0007.TGA", true},
+      {"indx0007.*", "indx0007", true},
+      {"indx0007.*", "indx00070.tga", false},
+      {"?", "a", true},
+      {"?", "", false},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"*.JBN", "JOB1.JBN", true},
+      {"j*b*.l?g", "JobABC.LOG", true},
+      {"", "", true},
+      {"", "a", false},
+      {"abc", "ABC", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " / " << c.name;
+  }
+}
+
+class FindFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.Write("NODE1.NEW", "12345");
+    dir.Write("node2.new", "");
+    dir.Write("JOB.JBN", "");
+    dir.Write(".hidden.new", "");
+    mkdir(dir.File("SUB.NEW").c_str(), 0777);
+    symlink("/nonexistent", dir.File("dangling.new").c_str());
+  }
+  std::vector<std::string> Names(const std::string& pattern, unsigned attrib = 0) {
+    std::vector<std::string> names;
+    for (const auto& e : platform::FindFiles(pattern, attrib)) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  testing_support::TempDir dir;
+};
+
+TEST_F(FindFilesTest, OrdinaryFilesUnlessDirectoriesOrHiddenAreAsked) {
+  EXPECT_EQ(Names(dir.File("*.NEW")), (std::vector<std::string>{"NODE1.NEW", "node2.new"}));
+  EXPECT_EQ(Names(dir.File("*.new"), platform::kAttrDirectory),
+            (std::vector<std::string>{"NODE1.NEW", "SUB.NEW", "node2.new"}));
+  EXPECT_EQ(Names(dir.File("*.new"), platform::kAttrHidden),
+            (std::vector<std::string>{".hidden.new", "NODE1.NEW", "node2.new"}));
+  EXPECT_TRUE(Names(dir.File("missing/*.*")).empty());
+}
+
+TEST_F(FindFilesTest, EntriesCarrySizeAttributesAndPackedTime) {
+  // 6 May 2004, 07:08:10 local time.
+  struct tm tm = {};
+  tm.tm_year = 104;
+  tm.tm_mon = 4;
+  tm.tm_mday = 6;
+  tm.tm_hour = 7;
+  tm.tm_min = 8;
+  tm.tm_sec = 10;
+  tm.tm_isdst = -1;
+  struct timespec times[2] = {{mktime(&tm), 0}, {mktime(&tm), 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, dir.File("NODE1.NEW").c_str(), times, 0), 0);
+  chmod(dir.File("NODE1.NEW").c_str(), 0444);
+
+  auto entries = platform::FindFiles(dir.File("node1.*"));
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].size, 5u);
+  EXPECT_EQ(entries[0].wDate, (24 << 9) | (5 << 5) | 6);
+  EXPECT_EQ(entries[0].wTime, (7 << 11) | (8 << 5) | 5);
+  EXPECT_TRUE(entries[0].attrib & platform::kAttrReadOnly);
+  EXPECT_FALSE(entries[0].attrib & platform::kAttrDirectory);
+
+  auto sub = platform::LookUp(dir.File("sub.new"));
+  ASSERT_TRUE(sub);
+  EXPECT_EQ(sub->name, "SUB.NEW");
+  EXPECT_TRUE(sub->attrib & platform::kAttrDirectory);
+  EXPECT_FALSE(platform::LookUp(dir.File("none.new")));
+}
+
+TEST_F(FindFilesTest, DirectoryPartIsFoundWithoutRegardToCase) {
+  mkdir(dir.File("PROC0").c_str(), 0777);
+  mkdir(dir.File("PROC0/OUTPUT1").c_str(), 0777);
+  dir.Write("PROC0/OUTPUT1/indx0007.tga", "");
+  dir.Write("PROC0/OUTPUT1/indx0008.tga", "");
+  EXPECT_EQ(Names(dir.File("proc0\\output1\\indx0007.*")), (std::vector<std::string>{"indx0007.tga"}));
+}
+
+}  // namespace

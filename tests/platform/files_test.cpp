@@ -1,0 +1,106 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/support/tempdir.h"
+
+namespace {
+
+int CountEntries(const std::string& path) {
+  int n = 0;
+  DIR* d = opendir(path.c_str());
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") ++n;
+  }
+  closedir(d);
+  return n;
+}
+
+TEST(Files, ReplaceFileWritesWholeContentKeepsModeAndLeavesNoTemporary) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("JOBLIST.TXT");
+  ASSERT_EQ(platform::ReplaceFile(path, "first\r\n"), 0);
+  chmod(path.c_str(), 0640);
+  ASSERT_EQ(platform::ReplaceFile(path, "second\r\n"), 0);
+  std::string data;
+  ASSERT_EQ(platform::ReadWholeFile(path, data), 0);
+  EXPECT_EQ(data, "second\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(CountEntries(dir.path()), 1);
+  EXPECT_EQ(platform::ReplaceFile(dir.File("missing/x"), "y"), ENOENT);
+}
+
+TEST(Files, ErrorsComeBackAsErrno) {
+  testing_support::TempDir dir;
+  std::string data = "stale";
+  EXPECT_EQ(platform::ReadWholeFile(dir.File("none"), data), ENOENT);
+  EXPECT_EQ(data, "");
+  EXPECT_EQ(platform::RemoveFile(dir.File("none")), ENOENT);
+  EXPECT_EQ(platform::RenameFile(dir.File("none"), dir.File("other")), ENOENT);
+  EXPECT_EQ(platform::MakeDirectory(dir.File("d")), 0);
+  EXPECT_EQ(platform::MakeDirectory(dir.File("d")), EEXIST);
+  EXPECT_TRUE(platform::IsDirectory(dir.File("d")));
+  EXPECT_FALSE(platform::IsDirectory(dir.File("none")));
+  EXPECT_EQ(platform::ErrorText(ENOENT), "No such file or directory");
+}
+
+TEST(Files, AppendCreatesThenAppends) {
+  testing_support::TempDir dir;
+  const std::string path = dir.File("JOB.LOG");
+  EXPECT_EQ(platform::AppendToFile(path, "A 1\r\n"), 0);
+  EXPECT_EQ(platform::AppendToFile(path, "C 1\r\n"), 0);
+  EXPECT_EQ(dir.Read("JOB.LOG"), "A 1\r\nC 1\r\n");
+  EXPECT_TRUE(platform::FileExists(path));
+}
+
+TEST(Files, RemoveTreeRemovesLinksButNothingTheyPointTo) {
+  testing_support::TempDir outside, dir;
+  outside.Write("precious", "keep");
+  mkdir(outside.File("precious.dir").c_str(), 0777);
+  outside.Write("precious.dir/inner", "keep");
+
+  const std::string job = dir.File("JOB1");
+  mkdir(job.c_str(), 0777);
+  mkdir((job + "/PROC0").c_str(), 0777);
+  mkdir((job + "/PROC0/OUTPUT0").c_str(), 0777);
+  dir.Write("JOB1/PROC0/OUTPUT0/frame.tga", "x");
+  dir.Write("JOB1/JOB1.JOB", "x");
+  symlink(outside.File("precious").c_str(), (job + "/PROC0/filelink").c_str());
+  symlink(outside.File("precious.dir").c_str(), (job + "/dirlink").c_str());
+
+  EXPECT_EQ(platform::RemoveTree(job), 0);
+  EXPECT_FALSE(platform::FileExists(job));
+  EXPECT_EQ(outside.Read("precious"), "keep");
+  EXPECT_EQ(outside.Read("precious.dir/inner"), "keep");
+}
+
+TEST(Files, RemoveTreeRefusesALinkAndAFile) {
+  testing_support::TempDir outside, dir;
+  outside.Write("inner", "keep");
+  const std::string link = dir.File("JOBLINK");
+  symlink(outside.path().c_str(), link.c_str());
+  EXPECT_EQ(platform::RemoveTree(link), ENOTDIR);
+  EXPECT_EQ(platform::RemoveTree(link + "/"), ENOTDIR);
+  EXPECT_EQ(outside.Read("inner"), "keep");
+  EXPECT_EQ(platform::RemoveTree(dir.Write("file", "")), ENOTDIR);
+  EXPECT_EQ(platform::RemoveTree(dir.File("none")), ENOENT);
+}
+
+TEST(Files, FreeDiskSpaceOfAnExistingDirectory) {
+  testing_support::TempDir dir;
+  unsigned long long bytes = 0;
+  EXPECT_EQ(platform::FreeDiskSpace(dir.path(), bytes), 0);
+  EXPECT_GT(bytes, 0u);
+  EXPECT_EQ(platform::FreeDiskSpace(dir.File("none"), bytes), ENOENT);
+}
+
+}  // namespace
