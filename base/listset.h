@@ -7,10 +7,10 @@
 // Membership is constant time: a hash index beside the list maps each key to
 // its element and to the element's predecessor, so a removal unlinks without
 // a scan. T derives from cSListItem, is copyable and default-constructible,
-// and has `SetKey() const` returning a value std::hash can hash.
-#include <unordered_map>
+// and has `SetKey() const` returning a value std::hash can hash and == compare.
 #include <utility>
 
+#include "base/hashindex.h"
 #include "base/list.h"
 
 template <typename T>
@@ -23,10 +23,10 @@ class cListSet {
 
   // Appends a copy of `item` unless an equal element is present. Returns 1.
   virtual int AddItem(const T& item) {
-    auto [slot, added] = index_.try_emplace(item.SetKey(), Slot{nullptr, List.Tail()});
+    auto [slot, added] = index_.Insert(item.SetKey(), Slot{nullptr, List.Tail()});
     if (!added) return 1;
     T* copy = new T(item);
-    slot->second.item = copy;
+    slot->item = copy;
     List.Append(copy);
     return 1;
   }
@@ -34,14 +34,14 @@ class cListSet {
   // Removes and deletes the element equal to `item`. Returns 1 if there was one.
   virtual int RemoveItem(const T& item) {
     if (List.lCount == 0) return 0;
-    auto found = index_.find(item.SetKey());
-    if (found == index_.end()) return 0;
-    Erase(found);
+    Slot* found = index_.Find(item.SetKey());
+    if (!found) return 0;
+    Erase(*found);
     return 1;
   }
 
   // 1 if an element equal to `item` is present, else 0.
-  virtual int ItemPresent(const T& item) { return index_.count(item.SetKey()) ? 1 : 0; }
+  virtual int ItemPresent(const T& item) { return index_.Find(item.SetKey()) ? 1 : 0; }
 
   // A copy of the element at index `i` (0 <= i < Count()), found through the
   // list's cached position, so a loop over the indexes is linear; a
@@ -78,7 +78,7 @@ class cListSet {
     if (&other == this) return *this;
     for (T* element = List.Head(); element;) {
       T* next = tSList<T>::Next(element);
-      if (!other.index_.count(element->SetKey())) Erase(index_.find(element->SetKey()));
+      if (!other.index_.Find(element->SetKey())) Erase(*index_.Find(element->SetKey()));
       element = next;
     }
     return *this;
@@ -89,31 +89,29 @@ class cListSet {
  private:
   using Key = decltype(std::declval<const T&>().SetKey());
   struct Slot {
-    T* item;
-    T* prev;  // the element before it in the list, null at the head
+    T* item = nullptr;
+    T* prev = nullptr;  // the element before it in the list, null at the head
   };
 
-  using Index = std::unordered_map<Key, Slot>;
-
-  // Unlinks and deletes the element of `found`; the one behind it takes over
+  // Unlinks and deletes the element of `slot`; the one behind it takes over
   // its predecessor.
-  void Erase(typename Index::iterator found) {
-    T* element = found->second.item;
-    T* prev = found->second.prev;
+  void Erase(const Slot& slot) {
+    T* element = slot.item;
+    T* prev = slot.prev;
     T* next = tSList<T>::Next(element);
     List.Remove(prev, element);
-    if (next) index_.find(next->SetKey())->second.prev = prev;
-    index_.erase(found);
+    if (next) index_.Find(next->SetKey())->prev = prev;
+    index_.Erase(element->SetKey());
     delete element;
   }
 
   void Clear() {
     while (T* head = List.Pop()) delete head;
-    index_.clear();
+    index_.Clear();
   }
 
   // The elements in insertion order; mutable because an indexed lookup moves
   // the cached position.
   mutable tSList<T> List;
-  Index index_;
+  tHashIndex<Key, Slot> index_;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "base/frameproc.h"
+#include "base/hashindex.h"
 #include "tests/base/literallistset.h"
 
 namespace {
@@ -123,6 +125,37 @@ TEST(ListSet, AgreesWithTheScanningSetOnRandomOperations) {
       }
     }
   }
+}
+
+// Erasing shifts later entries of a probe run back; random work on a key
+// space a little larger than the table keeps runs long and wrapping around.
+TEST(HashIndex, AgreesWithAMapUnderInsertsAndErases) {
+  std::mt19937 rng(99);
+  tHashIndex<std::uint64_t, int> index;
+  std::map<std::uint64_t, int> model;
+  for (int step = 0; step < 200000; ++step) {
+    std::uint64_t key = rng() % 300;
+    if (rng() % 2) {
+      int value = static_cast<int>(rng());
+      auto [slot, added] = index.Insert(key, value);
+      auto [it, modelAdded] = model.try_emplace(key, value);
+      ASSERT_EQ(added, modelAdded);
+      ASSERT_EQ(*slot, it->second);
+    } else {
+      ASSERT_EQ(index.Erase(key), model.erase(key) == 1);
+    }
+    if (step % 1000 == 0) {
+      for (std::uint64_t k = 0; k < 300; ++k) {
+        const int* found = index.Find(k);
+        auto it = model.find(k);
+        ASSERT_EQ(found != nullptr, it != model.end()) << "step " << step << " key " << k;
+        if (found) {
+          ASSERT_EQ(*found, it->second);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(index.Size(), model.size());
 }
 
 }  // namespace
