@@ -17,7 +17,8 @@ namespace {
 // small value (bits 1-0), so a new walk needs no clearing.
 constexpr std::uint16_t kMaxWalk = 0x3FFF;
 
-// The bounds of one process: output states and input records each below 64 KB.
+// The bounds of one process: its output states, and the input records of one
+// index, each below 64 KB.
 constexpr std::uint64_t kArrayLimit = 65536;
 constexpr std::uint64_t kInputRecordBytes = 10;
 
@@ -146,10 +147,13 @@ int Job::_loadProcesses(const VL_JobFile& file, const std::string& path) {
     ToUpper(reqNode);
     // The count wraps to a huge number when the last index is below the
     // first, and to 0 over the whole 32-bit range; both exceed the bounds.
+    // The input records are bounded per index, so that a process of 65535
+    // indexes with inputs loads.
     const std::uint64_t count = last >= first ? std::uint64_t{last} - first + 1 : kArrayLimit;
     const std::uint64_t outputs = count * (outs ? outs : 1);
-    const std::uint64_t inputs = count * (ins ? ins : 1);
-    if (outputs >= kArrayLimit || inputs * kInputRecordBytes >= kArrayLimit) {
+    const std::uint64_t inputsPerIndex = ins ? ins : 1;
+    const std::uint64_t inputs = count * inputsPerIndex;
+    if (outputs >= kArrayLimit || inputsPerIndex * kInputRecordBytes >= kArrayLimit) {
       UserError(291, szName);
       return 0;
     }

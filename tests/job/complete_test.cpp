@@ -1,0 +1,129 @@
+// Task results, the outputs freed once no task needs them, completion and
+// errors of the job, and the requeue of errors.
+#include <gtest/gtest.h>
+
+#include "job/jobpaths.h"
+#include "log/joblog.h"
+#include "node/node.h"
+#include "tests/job/jobfixture.h"
+
+namespace jobtest {
+namespace {
+
+class CompleteTest : public JobFixture {};
+
+TEST_F(CompleteTest, ResultCodesMoveTheTaskAndItsCounts) {
+  const struct {
+    unsigned short result;
+    _TaskState state;
+    std::uint32_t done, errored;
+  } rows[] = {
+      {0, tsDone, 1, 0}, {7, tsWaiting, 0, 0}, {24, tsWaiting, 0, 0}, {12, tsErrored, 0, 1}, {9, tsErrored, 0, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.result);
+    auto job = Load(Goal(0, 0, 1, 1, {Proc(0, 1)}));
+    Finish(*job, 0, 0, row.result);
+    EXPECT_EQ(job->_taskState(0, 0), row.state);
+    EXPECT_EQ(job->Counts[crRender].lDone, row.done);
+    EXPECT_EQ(job->Counts[crRender].lErrored, row.errored);
+    EXPECT_EQ(job->lErrors, row.errored);
+    // A second report for the same task changes nothing.
+    Task again{0, 0};
+    job->TaskDone(again, 0);
+    EXPECT_EQ(job->_taskState(0, 0), row.state);
+    EXPECT_EQ(job->Counts[crRender].lDone, row.done);
+  }
+}
+
+TEST_F(CompleteTest, JobCompletesWhenEveryGoalTaskIsDone) {
+  for (std::uint32_t step : {1u, 3u}) {
+    SCOPED_TRACE(step);
+    auto job = Load(Goal(0, 0, 9, step, {Proc(0, 9)}));
+    const std::uint32_t goals = step == 1 ? 10 : 4;
+    for (std::uint32_t n = 0; n < goals; ++n) {
+      EXPECT_EQ(job->State, jsWaiting);
+      Finish(*job, 0, n * step);
+    }
+    EXPECT_EQ(job->State, jsComplete);
+    EXPECT_EQ(job->bRemove, 1);
+    EXPECT_EQ(job->_taskState(0, 1), step == 1 ? tsDone : tsWaiting);
+  }
+}
+
+TEST_F(CompleteTest, ErroredJobIsRequeued) {
+  auto job = Load(Goal(0, 0, 1, 1, {Proc(0, 1)}));
+  Finish(*job, 0, 0);
+  Finish(*job, 0, 1, 20);
+  EXPECT_EQ(job->State, jsErrored);
+  job->RequeueErrors();
+  EXPECT_EQ(job->State, jsWaiting);
+  EXPECT_EQ(job->_taskState(0, 1), tsWaiting);
+  EXPECT_EQ(job->_taskState(0, 0), tsDone);
+  EXPECT_EQ(job->Counts[crRender].lErrored, 0u);
+  EXPECT_EQ(job->lErrors, 0u);
+  EXPECT_EQ(bRunScheduler, 1);
+}
+
+TEST_F(CompleteTest, GoalWithOneHealthyAndOneErroredProducerIsNeitherErroredNorComplete) {
+  // Goal task 0 of process 2 consumes task 0 of processes 0 and 1.
+  auto job = Load(Goal(2, 0, 0, 1,
+                       {Proc(0, 0), Proc(0, 0), Proc(0, 0, 1, ttRender, {Linear(0, 1, 0, 0), Linear(1, 1, 0, 0)})}));
+  Finish(*job, 0, 0, 20);
+  EXPECT_EQ(job->_errored(2, 0), 0);
+  EXPECT_EQ(job->subGoalErrors(), 0u);
+  EXPECT_EQ(job->State, jsWaiting);
+  Finish(*job, 1, 0, 20);
+  EXPECT_EQ(job->_errored(2, 0), 1);
+  EXPECT_EQ(job->State, jsErrored);
+  job->RequeueErrors();
+  EXPECT_EQ(job->_taskState(0, 0), tsWaiting);
+  EXPECT_EQ(job->_taskState(1, 0), tsWaiting);
+  EXPECT_EQ(job->lErrors, 0u);
+}
+
+TEST_F(CompleteTest, OutputsAreDeletedOnceNoRemainingTaskNeedsThem) {
+  // Task 7 of process 0 renders one output consumed by goal tasks 0 and 1 of
+  // process 1 (a linear map of scale 0).
+  auto job = Load(Goal(1, 0, 1, 1, {Proc(7, 7), Proc(0, 1, 1, ttRender, {Linear(0, 1, 0, 1, 0, 7)})}));
+  const std::string render = dir.Write("JOB1/PROC0/OUTPUT1/INDX0007.TGA", "frame");
+  const std::string other = dir.Write("JOB1/PROC0/OUTPUT2.TXT", "not an output");
+  const std::string goal0 = dir.Write("JOB1/PROC1/OUTPUT1/indx0000.tga", "movie");
+  Finish(*job, 0, 7);
+  EXPECT_EQ(job->_outputState(0, 1, 7), osAvailable);
+  EXPECT_TRUE(job->_willUse(VL_Output{0, 7, 1}));
+  Finish(*job, 1, 0);
+  EXPECT_TRUE(platform::FileExists(render));
+  EXPECT_FALSE(platform::FileExists(goal0));  // a goal task's own output goes at once
+  EXPECT_EQ(job->_outputState(1, 1, 0), osMissing);
+  Finish(*job, 1, 1);
+  EXPECT_FALSE(platform::FileExists(render));
+  EXPECT_EQ(job->_outputState(0, 1, 7), osMissing);
+  EXPECT_TRUE(platform::FileExists(other));
+  EXPECT_EQ(job->State, jsComplete);
+  EXPECT_TRUE(shell->errorLines.empty());
+}
+
+TEST_F(CompleteTest, AssignmentGoesThroughTheNode) {
+  auto job = Load(Goal(0, 0, 0, 1, {Proc(0, 0)}));
+  Node absent("N1");
+  Task task{0, 0};
+  job->AssignTask(&absent, task);
+  EXPECT_EQ(job->_taskState(0, 0), tsWaiting);
+  EXPECT_EQ(job->State, jsWaiting);
+
+  dir.Write("N2.IN", "");
+  dir.Write("N2.OUT", "");
+  Node node("N2");
+  job->AssignTask(&node, task);
+  EXPECT_EQ(job->_taskState(0, 0), tsAssigned);
+  EXPECT_EQ(job->State, jsProcessing);
+  EXPECT_EQ(job->nActiveTasks, 1);
+  cLogRead log("JOB1");
+  ASSERT_EQ(log.NextEntry(), 1);
+  EXPECT_EQ(log.cEvent, 'A');
+  EXPECT_STREQ(log.szNode, "N2");
+}
+
+}  // namespace
+}  // namespace jobtest

@@ -1,0 +1,194 @@
+// The job container's poll-cycle steps: notices, the status window, clean-up
+// and removal with the job's files, priority swaps and the job list.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "job/jobcont.h"
+#include "log/joblist.h"
+#include "node/nodecont.h"
+#include "platform/dirsearch.h"
+#include "tests/job/jobfixture.h"
+
+namespace jobtest {
+namespace {
+
+// Records what the container asks of the status window.
+class RecordingStatus : public StatusView {
+ public:
+  void AddJob(Job* job) override { calls.push_back(std::string("add ") + job->szName); }
+  void RemoveJob(Job* job) override { calls.push_back(std::string("remove ") + job->szName); }
+  void UpdateJobDisplay(Job* job) override { calls.push_back(std::string("update ") + job->szName); }
+  void SetNetStatus(int processing, int force) override {
+    calls.push_back("net " + std::to_string(processing) + " " + std::to_string(force));
+  }
+  Job* GetSelectedJob() override { return nullptr; }
+  int ColumnEnabled(int, int) override { return 0; }
+  std::vector<std::string> calls;
+};
+
+class JobContTest : public JobFixture {
+ protected:
+  JobContTest() { shell->statusWindow = &status; }
+  ~JobContTest() override {
+    while (Job* job = Jobs.Pop()) delete job;
+    bRestarting = 0;
+  }
+  Job* Add(const std::string& name) {
+    WriteJob(name, Goal(0, 0, 1, 1, {Proc(0, 1)}));
+    Job* job = nullptr;
+    EXPECT_EQ(Jobs.AddNewJob(&job, name.c_str()), 0);
+    return job;
+  }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (long i = 0; i < Jobs.lCount; ++i) names.push_back(Jobs.GetPtr(i)->szName);
+    return names;
+  }
+
+  RecordingStatus status;
+  NodeContainer nodes;
+};
+
+TEST_F(JobContTest, NoticesAddJobsOnceAndAreDeleted) {
+  WriteJob("ANIM", Goal(0, 0, 0, 1, {Proc(0, 0)}));
+  dir.Write("ANIM.JBN", "");
+  dir.Write("anim.JBN", "");
+  dir.Write("GONE.JBN", "");
+  Jobs.SearchNewJobs();
+  EXPECT_EQ(Jobs.lCount, 1);
+  EXPECT_TRUE(shell->HasError(260));
+  EXPECT_TRUE(shell->HasError(264));  // GONE has no job file
+  EXPECT_TRUE(shell->HasError(261));
+  EXPECT_TRUE(platform::FindFiles(dir.File("*.JBN")).empty());
+  EXPECT_EQ(bRunScheduler, 1);
+  EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 1 Jobs\r\nANIM\r\n");
+}
+
+TEST_F(JobContTest, NoticesWaitWhileJobsAreNotAccepted) {
+  WriteJob("JOB1", Goal(0, 0, 0, 1, {Proc(0, 0)}));
+  dir.Write("JOB1.JBN", "");
+  bCanAddJobs = 0;
+  Jobs.SearchNewJobs();
+  EXPECT_EQ(Jobs.lCount, 0);
+  EXPECT_TRUE(platform::FileExists(dir.File("JOB1.JBN")));
+  EXPECT_EQ(Jobs.AddNewJob(nullptr, "JOB1"), 5);
+  EXPECT_TRUE(shell->HasError(259));
+  bCanAddJobs = 1;
+  Jobs.SearchNewJobs();
+  EXPECT_EQ(Names(), std::vector<std::string>{"JOB1"});
+  EXPECT_EQ(Jobs.AddNewJob(nullptr, "job1"), 4);
+}
+
+TEST_F(JobContTest, UnusableNoticeNamesAreRefusedWithoutTouchingAnything) {
+  dir.Write("...JBN", "");
+  dir.Write("A B.JBN", "");
+  Jobs.SearchNewJobs();
+  EXPECT_EQ(Jobs.lCount, 0);
+  EXPECT_TRUE(shell->HasError(261));
+  EXPECT_TRUE(platform::FindFiles(dir.File("*.JBN")).empty());
+}
+
+TEST_F(JobContTest, StatusWindowSeesNewAndChangedJobsAndTheNetStatus) {
+  Job* job1 = Add("JOB1");
+  Add("JOB2");
+  job1->nActiveTasks = 1;
+  Jobs.UpdateStatusWindow();
+  EXPECT_EQ(status.calls, (std::vector<std::string>{"add JOB1", "update JOB1", "add JOB2", "update JOB2",
+                                                    "net 1 1"}));
+  job1->State = jsProcessing;
+  Jobs.Cleanup(nodes);
+  status.calls.clear();
+  Jobs.UpdateStatusWindow();
+  EXPECT_EQ(status.calls, (std::vector<std::string>{"net 1 1"}));
+}
+
+TEST_F(JobContTest, CleanupTurnsProcessingJobsWithoutTasksToWaiting) {
+  Job* job = Add("JOB1");
+  job->State = jsProcessing;
+  Jobs.Cleanup(nodes);
+  EXPECT_EQ(job->State, jsWaiting);
+  EXPECT_EQ(job->bChanged, 1);  // kept for one more cycle's redraw
+  Jobs.Cleanup(nodes);
+  EXPECT_EQ(job->bChanged, 0);
+  EXPECT_EQ(job->bNew, 0);
+}
+
+TEST_F(JobContTest, RemovedJobShowsDeletedUntilItsTasksEndThenGoesWithItsFiles) {
+  Job* job1 = Add("JOB1");
+  Job* job2 = Add("JOB2");
+  Add("JOB3");
+  job1->bRemove = 1;
+  job1->nActiveTasks = 2;
+  job2->bRemove = 1;
+  Jobs.Cleanup(nodes);
+  EXPECT_EQ(job1->State, jsDeleted);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"JOB1", "JOB3"}));
+  EXPECT_FALSE(platform::FileExists(dir.File("JOB2")));
+  job1->nActiveTasks = 0;
+  status.calls.clear();
+  Jobs.Cleanup(nodes);
+  EXPECT_EQ(Names(), std::vector<std::string>{"JOB3"});
+  EXPECT_EQ(status.calls, std::vector<std::string>{"remove JOB1"});
+  EXPECT_FALSE(platform::FileExists(dir.File("JOB1")));
+  EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 1 Jobs\r\nJOB3\r\n");
+}
+
+TEST_F(JobContTest, TwoNeighboursMarkedForRemovalGoInOneCleanup) {
+  Add("JOB1")->bRemove = 1;
+  Add("JOB2")->bRemove = 1;
+  Jobs.Cleanup(nodes);
+  EXPECT_EQ(Jobs.lCount, 0);
+  EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 0 Jobs\r\n");
+}
+
+TEST_F(JobContTest, PrioritySwapExchangesTwoDifferentJobsOnly) {
+  Job* job1 = Add("JOB1");
+  Job* job2 = Add("JOB2");
+  Jobs.PrioritySwap(job1, job1);
+  Jobs.PrioritySwap(job1, nullptr);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"JOB1", "JOB2"}));
+  Jobs.PrioritySwap(job1, job2);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"JOB2", "JOB1"}));
+  RecordJobList();
+  EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 2 Jobs\r\nJOB2\r\nJOB1\r\n");
+}
+
+TEST_F(JobContTest, JobListIsNotWrittenWhileRestarting) {
+  dir.Write("JOBLIST.TXT", " 1 Jobs\r\nOLD\r\n");
+  bRestarting = 1;
+  Add("JOB1");
+  EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 1 Jobs\r\nOLD\r\n");
+}
+
+TEST_F(JobContTest, DeleteJobFilesRemovesOnlyTheJobsOwnDirectory) {
+  Job* job = Add("JOB1");
+  platform::MakeDirectory(dir.File("KEEP"));
+  const std::string outside = dir.Write("KEEP/precious.txt", "keep me");
+  ASSERT_EQ(symlink(dir.File("KEEP").c_str(), dir.File("JOB1/PROC0/link").c_str()), 0);
+  const std::string readOnly = dir.Write("JOB1/PROC0/OUTPUT1/indx0000.tga", "frame");
+  chmod(readOnly.c_str(), 0444);
+  job->DeleteJobFiles();
+  EXPECT_FALSE(platform::FileExists(dir.File("JOB1")));
+  EXPECT_EQ(dir.Read("KEEP/precious.txt"), "keep me");
+  EXPECT_TRUE(shell->errorLines.empty());
+
+  // A job directory that is itself a link is not followed.
+  ASSERT_EQ(symlink(dir.File("KEEP").c_str(), dir.File("JOB2").c_str()), 0);
+  Job linked("JOB2");
+  linked.DeleteJobFiles();
+  EXPECT_TRUE(shell->HasError(258));
+  EXPECT_EQ(dir.Read("KEEP/precious.txt"), "keep me");
+
+  for (const char* name : {" X", "", "..", "."}) {
+    shell->Clear();
+    Job bad(name);
+    bad.DeleteJobFiles();
+    EXPECT_TRUE(shell->HasError(262)) << name;
+  }
+  EXPECT_TRUE(platform::FileExists(outside));
+}
+
+}  // namespace
+}  // namespace jobtest
