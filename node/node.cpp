@@ -85,17 +85,21 @@ void Node::ServiceNode() {
 
 namespace {
 
-// Free bytes of the shared drive, in 64 bits so that a large disk can't wrap
-// below the reserve. Returns 0 or the errno of the failure.
+FreeSpaceReader freeSpaceReader = nullptr;
+
+// Free bytes of the shared drive, in 64 bits so that a drive with more than
+// 4 GB free can't wrap below the reserve. Returns 0 or the errno.
 int SharedDriveFreeSpace(unsigned long long& bytes) {
-  return platform::FreeDiskSpace(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", ""),
-                                 bytes);
+  std::string dir = platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", "");
+  return freeSpaceReader ? freeSpaceReader(dir, bytes) : platform::FreeDiskSpace(dir, bytes);
 }
 
 }  // namespace
 
+void SetFreeSpaceReader(FreeSpaceReader reader) { freeSpaceReader = reader; }
+
 void Node::ServiceHolding() {
-  if (!bHasTask) return;
+  if (!bHasTask) return;  // its task was taken away: nothing left to write
   if (pJob->State == jsDeleted) {
     SendPacket(nmNetRequestDumpWrite, 0, 0, nullptr, 1);
     AbortTask(tecUserCancel);
@@ -103,18 +107,18 @@ void Node::ServiceHolding() {
     bChanged = true;
     return;
   }
-  bool room = WinApp::wResDiskSpace < 0;  // a negative reserve: no reserve at all
+  const std::int32_t reserve = WinApp::wResDiskSpace;
+  bool room = reserve < 0;  // a negative reserve: no reserve at all
   if (!room) {
     unsigned long long freeBytes = 0;
-    int err = SharedDriveFreeSpace(freeBytes);
-    if (err == 0) {
-      bSpaceUnknownReported_ = false;
-      room = freeBytes > static_cast<unsigned long long>(WinApp::wResDiskSpace);
-    } else if (!bSpaceUnknownReported_) {
+    if (int err = SharedDriveFreeSpace(freeBytes)) {
       // Free space that can't be read counts as none: the node keeps its
       // result rather than fill a drive that may be full. Reported once.
-      UserError(297, szName, err, platform::ErrorText(err));
+      if (!bSpaceUnknownReported_) UserError(297, err, platform::ErrorText(err), szName);
       bSpaceUnknownReported_ = true;
+    } else {
+      bSpaceUnknownReported_ = false;
+      room = freeBytes > static_cast<unsigned long long>(reserve);
     }
   }
   if (!room) return;

@@ -4,6 +4,7 @@
 // last heard from and the errors on its files. The node container services
 // every node once per poll cycle.
 #include <cstdint>
+#include <string>
 
 #include "base/list.h"
 #include "job/task.h"
@@ -42,6 +43,12 @@ enum NodeLinkError : std::uint8_t {
 // at a rating of 700 or more; slower nodes get proportionally longer.
 constexpr std::uint32_t kMinCrashTimeout = 300;
 constexpr std::uint32_t kCrashTimeoutScale = 700 * 300;
+
+// Reads the free bytes of the directory `dir`'s drive; returns 0 or errno.
+using FreeSpaceReader = int (*)(const std::string& dir, unsigned long long& bytes);
+// Installs the reader the HOLDING check uses (tests give a fixed figure);
+// null restores platform::FreeDiskSpace.
+void SetFreeSpaceReader(FreeSpaceReader reader);
 
 class Node : public cDListItem {
  public:

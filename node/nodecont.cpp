@@ -1,0 +1,195 @@
+#include "node/nodecont.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/askmultiple.h"
+#include "core/globals.h"
+#include "core/menus.h"
+#include "core/shell.h"
+#include "core/usererror.h"
+#include "platform/dirsearch.h"
+#include "platform/path.h"
+#include "platform/strings.h"
+
+NodeContainer Nodes;
+
+namespace {
+
+// A file name as it may be shown in an error line: bytes that are not
+// printable ASCII become '?', so a hostile name can't forge lines.
+std::string Printable(const std::string& name) {
+  std::string shown = name;
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
+  return shown;
+}
+
+// String `id` filled in with `name`, or empty when the string is missing or
+// its format does not take one string.
+std::string FormatWithName(int id, const char* name) {
+  const char* format = platform::LoadString(id);
+  if (!format) return {};
+  try {
+    return fmt::sprintf(format, name);
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+Node* NodeContainer::AddNewNode(const char* name) {
+  // A node is made only while 2048 bytes more than it needs are free.
+  std::unique_ptr<char[]> reserve(new (std::nothrow) char[2048]);
+  if (!reserve) return nullptr;
+  Node* node = TheShell().CreateNode(name);
+  reserve.reset();
+  if (!node) return nullptr;
+  Append(node);
+  if (lCount == 1) EnableNodeMenu(1);
+  return node;
+}
+
+void NodeContainer::SearchNewNodes() {
+  std::vector<platform::DirEntry> found =
+      platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ".NEW"));
+  // In name order, so that of several new nodes of equal rating the one
+  // first by name comes first, whatever order the directory keeps.
+  std::sort(found.begin(), found.end(),
+            [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+  std::set<std::string> refused;
+  for (const platform::DirEntry& entry : found) {
+    const std::string name = platform::SplitPath(entry.name).name;
+    // The name becomes part of four paths: anything that is not a plain DOS
+    // base name is refused, and its files are left alone.
+    if (!IsValidNodeName(name.c_str())) {
+      if (!refusedNames_.count(name)) UserError(296, Printable(entry.name));
+      refused.insert(name);
+      continue;
+    }
+    Node* node = (*this)[name.c_str()];
+    // A node of that name is still being removed (disconnected since the last
+    // cycle): its registration waits for the next cycle, when it is gone.
+    if (node && node->bDisconnecting) continue;
+    if (node && node->bHasTask) node->AbortTask(tecRestartedCrashedNode);
+    if (!node) node = AddNewNode(name.c_str());
+    if (!node) UserError(292, name);
+    if (node && node->AttachNode()) {
+      MoveByRating(node);
+    } else {
+      // Having lost its files, a node left in the list disconnects itself in
+      // its next service step.
+      DeleteNodeFiles(name.c_str());
+    }
+  }
+  refusedNames_ = std::move(refused);
+}
+
+void NodeContainer::MoveByRating(Node* node) {
+  for (Node* prev = Prev(node); prev && prev->wRating < node->wRating; prev = Prev(node)) {
+    ClearCache();
+    Swap(prev, node);
+  }
+}
+
+void NodeContainer::ServiceNodes() {
+  // Disconnecting does not unlink a node, so the indexes stay valid.
+  for (long i = 0; i < lCount; ++i) GetPtr(i)->ServiceNode();
+}
+
+bool NodeContainer::RemoveIfDisconnecting(long i) {
+  Node* node = GetPtr(i);
+  if (!node->bDisconnecting) return false;
+  ClearCache();
+  Remove(node);
+  delete node;
+  if (lCount == 0) EnableNodeMenu(0);
+  return true;
+}
+
+void NodeContainer::UpdateNodeWindows() {
+  for (long i = 0; i < lCount;) {
+    if (RemoveIfDisconnecting(i)) continue;  // index i now holds the next node
+    Node* node = GetPtr(i);
+    if (node->bChanged) node->UpdateDisplay(0);
+    ++i;
+  }
+}
+
+void NodeContainer::Cleanup() {
+  for (long i = 0; i < lCount;) {
+    if (RemoveIfDisconnecting(i)) continue;
+    GetPtr(i)->bChanged = false;
+    ++i;
+  }
+}
+
+Node* NodeContainer::operator[](const char* name) {
+  for (Node* node = Head(); node; node = Next(node))
+    if (std::strcmp(node->szName, name) == 0) return node;
+  return nullptr;
+}
+
+bool NodeContainer::Holds(const Node* wanted) const {
+  for (const Node* node = Head(); node; node = Next(node))
+    if (node == wanted) return true;
+  return false;
+}
+
+int NodeContainer::DisconnectSelectedNode() {
+  Node* node = TheShell().ActiveNode();
+  if (!node || !Holds(node)) return 0;
+  if (!node->bHasTask) {
+    node->DisconnectNode(tecUserCancel);
+    return 0;
+  }
+  const std::string name = node->szName;
+  int answer = TheShell().AskNodeDisconnect(name);
+  if (answer != 1 && answer != 2) return 1;
+  // Poll cycles go on while the question is up: the node may have gone, or
+  // disconnected itself, by now. The answer goes to the node as it now is.
+  if (!Holds(node) || name != node->szName || node->bDisconnecting) return 0;
+  node->DisconnectNode(answer == 1 ? tecUserCancel : tecGeneralTaskError);
+  return 0;
+}
+
+int NodeContainer::DisconnectAllNodes() {
+  int result = 1;
+  const char* title = platform::LoadString(190);
+  AskMultiple(nullptr, nullptr, AM_RESET);
+  // Nodes answered No stay; every other node is disconnected. The list is
+  // walked afresh after each question, since poll cycles may remove nodes
+  // while it is up.
+  std::vector<const Node*> kept;
+  auto pending = [&]() -> Node* {
+    for (Node* node = Head(); node; node = Next(node))
+      if (!node->bDisconnecting && std::find(kept.begin(), kept.end(), node) == kept.end()) return node;
+    return nullptr;
+  };
+  while (Node* node = pending()) {
+    if (!node->bHasTask) {
+      node->DisconnectNode(tecUserCancel);
+      continue;
+    }
+    const std::string name = node->szName;
+    int answer = AskMultiple(title, FormatWithName(191, name.c_str()).c_str(), AM_MULTIPLE);
+    if (answer < 0) return 0;  // Cancel: the remaining nodes are not touched
+    if (!Holds(node) || name != node->szName || node->bDisconnecting) continue;
+    if (answer > 0) {
+      node->DisconnectNode(tecUserCancel);
+    } else {
+      result = 0;
+      kept.push_back(node);
+    }
+  }
+  return result;
+}
+
+void NodeContainer::ForgetJob(const Job* job) {
+  for (Node* node = Head(); node; node = Next(node))
+    if (node->pJob == job && !node->bHasTask) node->pJob = nullptr;
+}

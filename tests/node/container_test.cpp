@@ -1,0 +1,239 @@
+// The node container: the search for registrations, the order by rating,
+// removal of disconnected nodes and the operator's disconnect commands.
+#include <gtest/gtest.h>
+
+#include "tests/node/node_fixture.h"
+
+namespace testing_support {
+namespace {
+
+using Container = NodeLinkTest;
+
+std::vector<std::string> Order(NodeContainer& nodes) {
+  std::vector<std::string> names;
+  for (long i = 0; i < nodes.lCount; ++i) names.push_back(nodes.GetPtr(i)->szName);
+  return names;
+}
+
+TEST_F(Container, NodesAreOrderedByRatingHighestFirst) {
+  ScriptedNode a = Agent("A"), b = Agent("B"), c = Agent("C"), d = Agent("D");
+  a.Register(100);
+  b.Register(300);
+  c.Register(300);
+  Cycle();
+  EXPECT_EQ(Order(nodes), (std::vector<std::string>{"B", "C", "A"}));
+  // A later node moves in front of every lower rating, behind equal ones.
+  d.Register(300);
+  Cycle();
+  EXPECT_EQ(Order(nodes), (std::vector<std::string>{"B", "C", "D", "A"}));
+  EXPECT_EQ(nodes.GetPtr(3)->szName, std::string("A"));  // the cached position stays right
+}
+
+TEST_F(Container, NamesAreLookedUpCaseSensitively) {
+  ScriptedNode agent = Agent("Node1");
+  Attach(agent);
+  EXPECT_NE(nodes["Node1"], nullptr);
+  EXPECT_EQ(nodes["NODE1"], nullptr);
+  EXPECT_EQ(nodes["Node"], nullptr);
+}
+
+TEST_F(Container, NamesThatAreNoDosBaseNameAreRefusedOnceAndLeftAlone) {
+  dir.Write("TOOLONGNAME.NEW", "registration");
+  dir.Write("A.B.NEW", "registration");
+  dir.Write("BAD\x1b[2J.NEW", "registration");
+  Cycle();
+  Cycle();
+  EXPECT_EQ(nodes.lCount, 0);
+  EXPECT_TRUE(shell.createdNodes.empty());
+  std::vector<std::string> texts = shell.ErrorTexts();
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{
+                       "Node name <A.B.NEW> refused: not a DOS name of 1 to 8 characters",
+                       "Node name <BAD?[2J.NEW> refused: not a DOS name of 1 to 8 characters",
+                       "Node name <TOOLONGNAME.NEW> refused: not a DOS name of 1 to 8 characters",
+                   }));
+  EXPECT_EQ(dir.Read("TOOLONGNAME.NEW"), "registration");
+  EXPECT_EQ(dir.Read("A.B.NEW"), "registration");
+}
+
+TEST_F(Container, NoMemoryForANodeDeletesItsFiles) {
+  ScriptedNode agent = Agent("NODE1");
+  agent.Register(300);
+  shell.createNodes = false;
+  Cycle();
+  EXPECT_EQ(shell.ErrorTexts(), std::vector<std::string>{"Not enough memory to connect node <NODE1>"});
+  EXPECT_TRUE(agent.AllFilesGone());
+  EXPECT_EQ(nodes.lCount, 0);
+}
+
+TEST_F(Container, MenuItemFollowsWhetherAnyNodeIsThere) {
+  ScriptedNode a = Agent("A"), b = Agent("B");
+  Attach(a);
+  EXPECT_TRUE(shell.menuEnabled[200]);
+  Attach(b);
+  nodes["A"]->DisconnectNode(tecUserCancel);
+  Cycle();
+  EXPECT_TRUE(shell.menuEnabled[200]);
+  nodes["B"]->DisconnectNode(tecUserCancel);
+  Cycle();
+  EXPECT_FALSE(shell.menuEnabled[200]);
+}
+
+TEST_F(Container, ChangedNodesAreRedrawnOncePerCycle) {
+  ScriptedNode agent = Agent("NODE1");
+  Attach(agent);
+  EXPECT_EQ(shell.redraws["NODE1"], 1);
+  Cycle();
+  EXPECT_EQ(shell.redraws["NODE1"], 1);
+  Report(agent, nmNodeActivating);
+  EXPECT_EQ(shell.redraws["NODE1"], 2);
+}
+
+TEST_F(Container, NodeRegisteringAgainWithATaskGivesItBackWithCode9) {
+  ScriptedNode agent = Agent("NODE1");
+  Node* node = Activate(agent);
+  Job& job = MakeJob();
+  Give(node, agent, job, 4);
+  // The restarted node registers afresh; its earlier NAME.IN is still there,
+  // so this attach fails and its files go, and it must register once more.
+  agent.Register(300);
+  Cycle();
+  EXPECT_EQ(job._taskState(0, 4), tsErrored);
+  EXPECT_EQ(Events(job).back(), (LoggedEvent{'E', 4, "NODE1", 9}));
+  EXPECT_TRUE(shell.HasError(270));
+  EXPECT_TRUE(agent.AllFilesGone());
+  EXPECT_EQ(nodes["NODE1"], nullptr);
+
+  agent.Register(300);
+  Cycle();
+  ASSERT_NE(nodes["NODE1"], nullptr);
+  EXPECT_EQ(nodes["NODE1"]->bState, INACTIVE);
+}
+
+TEST_F(Container, RegistrationOfANodeStillBeingRemovedWaitsOneCycle) {
+  ScriptedNode agent = Agent("NODE1");
+  Node* node = Attach(agent);
+  node->DisconnectNode(tecUserCancel);  // the operator, between two cycles
+  agent.Register(300);
+  Cycle();  // the old session is removed; the registration stays
+  EXPECT_EQ(nodes["NODE1"], nullptr);
+  EXPECT_TRUE(agent.Exists(kExtNew));
+  Cycle();
+  ASSERT_NE(nodes["NODE1"], nullptr);
+  EXPECT_EQ(nodes["NODE1"]->bState, INACTIVE);
+  EXPECT_TRUE(agent.Registered());
+  EXPECT_TRUE(shell.errorLines.empty());
+}
+
+TEST_F(Container, DisconnectSelectedNode) {
+  ScriptedNode idle = Agent("IDLE"), busy = Agent("BUSY");
+  Node* idleNode = Activate(idle);
+  Node* busyNode = Activate(busy);
+  Job& job = MakeJob();
+  Give(busyNode, busy, job, 0);
+
+  // No active window: nothing happens.
+  EXPECT_EQ(nodes.DisconnectSelectedNode(), 0);
+
+  // An idle node goes without a question.
+  shell.activeNode = idleNode;
+  EXPECT_EQ(nodes.DisconnectSelectedNode(), 0);
+  EXPECT_TRUE(idleNode->bDisconnecting);
+  EXPECT_TRUE(shell.questions.empty());
+
+  // A node with a task: Cancel leaves it alone, Abort errors its task.
+  shell.activeNode = busyNode;
+  shell.disconnectAnswers = {3, 2};
+  EXPECT_EQ(nodes.DisconnectSelectedNode(), 1);
+  EXPECT_FALSE(busyNode->bDisconnecting);
+  ASSERT_EQ(shell.questions.size(), 1u);
+  EXPECT_EQ(shell.questions[0].kind, "disconnect");
+  EXPECT_EQ(shell.questions[0].text, "BUSY");
+  EXPECT_EQ(nodes.DisconnectSelectedNode(), 0);
+  EXPECT_TRUE(busyNode->bDisconnecting);
+  EXPECT_EQ(job._taskState(0, 0), tsErrored);
+  EXPECT_EQ(Events(job).back(), (LoggedEvent{'E', 0, "BUSY", 20}));
+}
+
+TEST_F(Container, DisconnectSelectedNodeWithRequeue) {
+  ScriptedNode busy = Agent("BUSY");
+  Node* node = Activate(busy);
+  Job& job = MakeJob();
+  Give(node, busy, job, 0);
+  shell.activeNode = node;
+  shell.disconnectAnswers = {1};
+  EXPECT_EQ(nodes.DisconnectSelectedNode(), 0);
+  EXPECT_EQ(job._taskState(0, 0), tsWaiting);
+  EXPECT_TRUE(busy.AllFilesGone());
+}
+
+class DisconnectAll : public NodeLinkTest {
+ protected:
+  // Three nodes with tasks (rating order: T1, T2, T3) and one without.
+  void SetUp() override {
+    NodeLinkTest::SetUp();
+    Job& job = MakeJob();
+    for (int i = 1; i <= 3; ++i) {
+      agents.push_back(Agent("T" + std::to_string(i)));
+      Give(Activate(agents.back(), static_cast<std::uint16_t>(1000 - i)), agents.back(), job, i);
+    }
+    agents.push_back(Agent("IDLE"));
+    Activate(agents.back(), 1);
+  }
+  std::vector<std::string> Connected() {
+    std::vector<std::string> names;
+    for (long i = 0; i < nodes.lCount; ++i)
+      if (!nodes.GetPtr(i)->bDisconnecting) names.push_back(nodes.GetPtr(i)->szName);
+    return names;
+  }
+  std::vector<ScriptedNode> agents;
+};
+
+TEST_F(DisconnectAll, NoForTheFirstThenYesToAll) {
+  shell.questionAnswers = {3, 2};  // No, Yes to All
+  EXPECT_EQ(nodes.DisconnectAllNodes(), 0);
+  EXPECT_EQ(Connected(), std::vector<std::string>{"T1"});
+  ASSERT_EQ(shell.questions.size(), 2u);
+  EXPECT_EQ(shell.questions[0].caption, "Disconnect Nodes");
+  EXPECT_EQ(shell.questions[0].text, "Disconnect T1 and requeue task being processed?");
+  EXPECT_EQ(shell.questions[0].options, AM_MULTIPLE);
+  EXPECT_EQ(shell.questions[1].text, "Disconnect T2 and requeue task being processed?");
+  EXPECT_EQ(jobs[0]->_taskState(0, 2), tsWaiting);
+  EXPECT_EQ(jobs[0]->_taskState(0, 3), tsWaiting);
+}
+
+TEST_F(DisconnectAll, CancelLeavesTheRemainingNodesAlone) {
+  shell.questionAnswers = {1, 4};  // Yes, Cancel
+  EXPECT_EQ(nodes.DisconnectAllNodes(), 0);
+  EXPECT_EQ(Connected(), (std::vector<std::string>{"T2", "T3", "IDLE"}));
+}
+
+TEST_F(DisconnectAll, EveryNodeGoesAfterYesToAll) {
+  shell.questionAnswers = {2};
+  EXPECT_EQ(nodes.DisconnectAllNodes(), 1);
+  EXPECT_TRUE(Connected().empty());
+  EXPECT_EQ(shell.questions.size(), 1u);
+  for (const ScriptedNode& agent : agents) EXPECT_TRUE(agent.AllFilesGone()) << agent.name();
+  // A second series asks afresh: the Yes to All is forgotten.
+  Cycle();
+  ScriptedNode late = Agent("LATE");
+  Give(Activate(late), late, *jobs[0], 7);
+  shell.questionAnswers = {3};
+  EXPECT_EQ(nodes.DisconnectAllNodes(), 0);
+  EXPECT_EQ(shell.questions.size(), 2u);
+}
+
+TEST_F(Container, ForgottenJobIsNeverTakenForTheCurrentOne) {
+  ScriptedNode agent = Agent("NODE1");
+  Node* node = Activate(agent);
+  Job& job = MakeJob();
+  Give(node, agent, job, 0);
+  Report(agent, nmNodeTaskComplete);
+  nodes.ForgetJob(&job);
+  EXPECT_EQ(node->pJob, nullptr);
+  NetPacket sent = Give(node, agent, job, 1);
+  EXPECT_EQ(sent.wMsg, nmNetRequestNewJobTask);
+}
+
+}  // namespace
+}  // namespace testing_support
