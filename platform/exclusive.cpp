@@ -14,15 +14,15 @@ namespace platform {
 
 namespace {
 
-// The per-user directory of lock files: $XDG_RUNTIME_DIR when set (already
-// private to the user), else /tmp/velmora-<uid>, made 0700 and checked to
-// be ours, so another user can't plant or hold our lock files.
+// The per-user directory of lock files: $XDG_RUNTIME_DIR when it names a
+// directory (already private to the user), else /tmp/velmora-<uid>, made
+// 0700 and checked to be ours, so another user can't plant or hold our locks.
 std::string LockDirectory() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') return runtime;
+  struct stat st;
+  if (runtime && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) return runtime;
   std::string dir = "/tmp/velmora-" + std::to_string(getuid());
   mkdir(dir.c_str(), 0700);
-  struct stat st;
   if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
       (st.st_mode & 077) != 0) {
     return {};
