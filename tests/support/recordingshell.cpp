@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "node/node.h"
+
 namespace testing_support {
 namespace {
 
@@ -65,8 +67,7 @@ void RecordingShell::CheckMenuItem(int command, bool checked) { menuChecked[comm
 Node* RecordingShell::CreateNode(const char* name) {
   createdNodes.push_back(name ? name : "");
   if (!createNodes) return nullptr;
-  // TODO: return new Node(name) once node/node.h declares Node.
-  return nullptr;
+  return new Node(name ? name : "");
 }
 
 ProgressMessage* RecordingShell::OpenProgress(const std::string& text) {

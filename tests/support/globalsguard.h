@@ -1,0 +1,46 @@
+#pragma once
+// Saves the WinApp settings, the global flags and the settings file for one
+// test and puts them back afterwards, so tests can change them freely.
+#include <cstdint>
+#include <string>
+
+#include "core/globals.h"
+#include "core/prefs.h"
+
+namespace testing_support {
+
+class GlobalsGuard {
+ public:
+  GlobalsGuard()
+      : resDiskSpace_(WinApp::wResDiskSpace), logAge_(WinApp::wLogAge), jobOrder_(WinApp::bJobOrder),
+        netDrive_(WinApp::szNetDrive), netDir_(WinApp::szNetDir), editor_(WinApp::szEditor),
+        startActive_(bStartActive), canProcessJobs_(bCanProcessJobs), canAddJobs_(bCanAddJobs),
+        helped_(bHelped), ignoreTimer_(bIgnoreTimer), runScheduler_(bRunScheduler),
+        settingsFile_(SettingsFile()) {}
+  GlobalsGuard(const GlobalsGuard&) = delete;
+  GlobalsGuard& operator=(const GlobalsGuard&) = delete;
+  ~GlobalsGuard() {
+    WinApp::wResDiskSpace = resDiskSpace_;
+    WinApp::wLogAge = logAge_;
+    WinApp::bJobOrder = jobOrder_;
+    WinApp::szNetDrive = netDrive_;
+    WinApp::szNetDir = netDir_;
+    WinApp::szEditor = editor_;
+    bStartActive = startActive_;
+    bCanProcessJobs = canProcessJobs_;
+    bCanAddJobs = canAddJobs_;
+    bHelped = helped_;
+    bIgnoreTimer = ignoreTimer_;
+    bRunScheduler = runScheduler_;
+    SetSettingsFile(settingsFile_);
+  }
+
+ private:
+  std::int32_t resDiskSpace_;
+  std::int16_t logAge_, jobOrder_;
+  std::string netDrive_, netDir_, editor_;
+  std::int16_t startActive_, canProcessJobs_, canAddJobs_, helped_, ignoreTimer_, runScheduler_;
+  std::string settingsFile_;
+};
+
+}  // namespace testing_support
