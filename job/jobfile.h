@@ -108,16 +108,16 @@ class VL_JobFile {
  private:
   // A process record's fields that the master uses.
   struct ProcessRecord {
-    char reqNode[9];
-    std::uint32_t first, last, inputs, inputTable, type;
-    std::uint16_t outputs;
+    char reqNode[9] = {};
+    std::uint32_t first = 0, last = 0, inputs = 0, inputTable = 0, type = 0;
+    std::uint16_t outputs = 0;
   };
   // An input record and the common part of its map, plus a linear map's terms.
   struct InputMap {
-    std::uint32_t kind, mapOffset;
-    std::uint32_t first, last;
-    std::uint16_t process, output;
-    std::uint32_t scale, offset;
+    std::uint32_t kind = 0, mapOffset = 0;
+    std::uint32_t first = 0, last = 0;
+    std::uint16_t process = 0, output = 0;
+    std::uint32_t scale = 0, offset = 0;
   };
 
   static constexpr std::uint32_t _headerSize() { return 20; }
