@@ -67,7 +67,8 @@ class Node : public cDListItem {
   // Sends the task to the node. Returns 1 when it was sent; the job marks the
   // task assigned only then.
   int AssignTask(Job* job, Task& task);
-  // Gives the task back to its job with `code` (a task error code).
+  // Gives the task back to its job with `code` (a task error code). Both
+  // this and TaskComplete do nothing when the node holds no task.
   void AbortTask(unsigned short code);
   // Completes the task with the node's CPU seconds. Always 1.
   int TaskComplete(unsigned long cpuSeconds);

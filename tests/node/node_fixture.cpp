@@ -6,15 +6,15 @@
 namespace testing_support {
 
 Job& NodeLinkTest::MakeJob(const char* name) {
-  jobwriter::JobSpec spec;
-  spec.goalLast = 9;
+  jobwriter::JobSpec shape;
+  shape.goalLast = 9;
   jobwriter::ProcessSpec frames;
   frames.last = 9;
-  spec.processes.push_back(frames);
+  shape.processes.push_back(frames);
   jobs.push_back(std::make_unique<Job>(name));
   Job& job = *jobs.back();
   EXPECT_EQ(platform::MakeDirectory(job.JobDirectory()), 0);
-  EXPECT_EQ(jobwriter::WriteJobFile(job.JobFilePath(), spec), 0);
+  EXPECT_EQ(jobwriter::WriteJobFile(job.JobFilePath(), shape), 0);
   EXPECT_EQ(job.LoadJobRec(), 0);
   return job;
 }
