@@ -9,9 +9,11 @@
 // the inputs form no cycle, and the goal is a finite walk over existing tasks
 // of an existing process. Every walk over the graph is iterative, so a deep
 // chain of inputs cannot exhaust the stack.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/list.h"
 #include "job/jobfile.h"
@@ -81,6 +83,33 @@ class Job : public cDListItem {
   std::uint32_t subGoalErrors();
   // Puts every errored task the goal needs back to waiting.
   void RequeueErrors();
+
+  // Descriptions (the status columns, the status line, the formatted log).
+  // The room of the status window's text buffers.
+  static constexpr std::size_t kTextBuffer = 200;
+  // 0 "RecFr" (several Render tasks), 1 "Movie" (the goal is Net-to-Movie),
+  // 2 "HiRes" (one Render task), 3 "Dsk2V" (no Render task).
+  char GetJobType() const;
+  // Frame figures of the Render row, else of the Disk-to-Net row when the
+  // job has no Render task, else 0.
+  unsigned long GetFramesQueued() const;
+  unsigned long GetFramesRendered() const;
+  unsigned long GetPercentDone() const;
+  // The description of the process's type ("Render", ..., "****").
+  const char* GetTaskDescription(unsigned short process) const;
+  // The task list ("30 Render tasks, 1 Net-to-Movie task"), the status line
+  // and the submitter line, written into `buf` (room for `size` characters,
+  // the terminating zero included) and returned. A text too long for its
+  // buffer drops whole tasks from its end and says so with ", ...".
+  char* GetTaskList(char* buf, std::size_t size = kTextBuffer) const;
+  char* GetStatusMessage(char* buf, std::size_t size = kTextBuffer) const;
+  char* GetSubmittedByMessage(char* buf, std::size_t size = kTextBuffer) const;
+  // The same texts, whole.
+  std::string TaskList() const;
+  std::string SubmittedByMessage() const;
+  // Writes the formatted log showing the events `filter` (' ' all, 'E' the
+  // errors) and hands it to the shell's editor.
+  void ShowLog(char filter);
 
   // The number of goal tasks, and goal index n (0 <= n < that number).
   std::uint32_t _goalCount() const { return (lGoalLast - lGoalFirst) / lGoalStep + 1; }
@@ -160,6 +189,16 @@ class Job : public cDListItem {
   int _willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out);
   // _requeueErrors within the current walk, skipping what it already requeued.
   void _requeueInWalk(std::uint16_t process, std::uint32_t index);
+
+  // The consumers of every task (the tasks with an input it produces), so
+  // that _willUse looks up from an output's consumers instead of down from
+  // every goal task. Built at load; dropped when an input is changed, and
+  // _willUse then walks down from the goal tasks.
+  int _buildConsumers();
+  std::uint64_t _taskNumber(std::uint16_t process, std::uint32_t index) const;
+  std::vector<std::uint64_t> vTaskBase;        // number of each process's first task
+  std::vector<std::uint64_t> vConsumerStart;   // per task number, into vConsumers
+  std::vector<Task> vConsumers;
 
   std::uint32_t lGoalsDone = 0;  // goal tasks in tsDone
   std::uint16_t wWalk = 1;       // the current walk's stamp (1 to kMaxWalk)
