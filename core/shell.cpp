@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "node/node.h"
 #include "platform/spawn.h"
 
 namespace {
@@ -24,7 +25,7 @@ class DefaultShell : public Shell {
   int AskNodeDisconnect(const std::string&) override { return 1; }  // Requeue
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  Node* CreateNode(const char*) override { return nullptr; }
+  Node* CreateNode(const char* name) override { return new Node(name ? name : ""); }
   Node* ActiveNode() override { return nullptr; }
   StatusView* StatusWindow() override { return nullptr; }
   ProgressMessage* OpenProgress(const std::string&) override { return new SilentProgress; }

@@ -2,7 +2,9 @@
 // compiled string table.
 #include <gtest/gtest.h>
 
+#include "platform/resources.h"
 #include "platform/strings.h"
+#include "resources/rcscript.h"
 
 namespace {
 
@@ -189,6 +191,24 @@ TEST(StringTable, NumbersWithoutStringGiveNull) {
   // the error codes, the ends of the range.
   for (int id : {-1, 0, 1, 63, 104, 143, 151, 156, 174, 192, 204, 205, 218, 237, 255, 293, 65535})
     EXPECT_EQ(platform::LoadString(id), nullptr) << id;
+}
+
+TEST(ResourceScript, IsEmbeddedWholeAndReadsBackToTheSameTable) {
+  std::string_view script = platform::ResourceScript();
+  for (const char* block : {"VLNetMenu MENU", "NETACCEL ACCELERATORS", "ERRORS DIALOG", "JOBDEL DIALOG",
+                            "NODEDISC DIALOG", "PREFS DIALOG", "JOBDONE DIALOG", "STATUSBOX DIALOG",
+                            "NODEBOX DIALOG", "MSGBOX DIALOG", "ABOUT DIALOG"})
+    EXPECT_NE(script.find(block), std::string_view::npos) << block;
+  rc::Error error;
+  auto strings = rc::ParseStringTables(script, error);
+  EXPECT_EQ(error.message, "");
+  // The compiled table holds exactly what the script says.
+  EXPECT_GE(strings.size(), std::size(kExpected));
+  for (const rc::StringResource& s : strings) {
+    const char* text = platform::LoadString(s.id);
+    ASSERT_NE(text, nullptr) << s.id;
+    EXPECT_EQ(text, s.text) << s.id;
+  }
 }
 
 }  // namespace
