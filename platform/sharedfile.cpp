@@ -1,6 +1,7 @@
 #include "platform/sharedfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,7 +34,11 @@ bool Lock(int fd, short type) {
 // a file opened for reading is opened for reading and writing when its
 // permissions allow; only a file we may not write falls back to a shared
 // read lock, which still keeps out every writer.
+// The names come from other programs' files in a shared directory: a link is
+// never followed (so a node can't make the master cut a file elsewhere), and
+// only a regular file is used (a FIFO would block the open or the read).
 int OpenLocked(const std::string& path, SharedFile::Mode mode, int extraFlags, int& fdOut) {
+  extraFlags |= O_NOFOLLOW | O_NONBLOCK;
   int fd = open(path.c_str(), (mode == SharedFile::Mode::Read ? O_RDWR : OpenFlags(mode)) |
                                   extraFlags | O_CLOEXEC, 0666);
   short type = F_WRLCK;
@@ -42,6 +47,11 @@ int OpenLocked(const std::string& path, SharedFile::Mode mode, int extraFlags, i
     type = F_RDLCK;
   }
   if (fd < 0) return errno;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return EINVAL;
+  }
   if (!Lock(fd, type)) {
     close(fd);
     return EACCES;

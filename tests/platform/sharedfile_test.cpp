@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "platform/files.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -99,6 +100,30 @@ TEST(SharedFile, MoveHandsOverTheLock) {
   c = std::move(b);
   c.Close();
   EXPECT_EQ(a.Open(path, SharedFile::Mode::Read), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Packet file names come from other programs: a link or a FIFO put in their
+// place must be refused at once, never followed or waited on.
+TEST(SharedFile, RefusesLinksAndNonRegularFiles) {
+  testing_support::TempDir dir;
+  testing_support::TempDir outside;
+  const std::string target = outside.Write("precious", "keep me");
+  const std::string link = dir.File("NODE1.OUT");
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  const std::string fifo = dir.File("NODE2.OUT");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {link, fifo}) {
+    SharedFile file;
+    EXPECT_NE(file.Open(path, SharedFile::Mode::ReadWrite), 0) << path;
+    EXPECT_FALSE(file.IsOpen());
+  }
+  std::string kept;
+  ASSERT_EQ(platform::ReadWholeFile(target, kept), 0);
+  EXPECT_EQ(kept, "keep me");
 }
 
 }  // namespace
