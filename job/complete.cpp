@@ -4,6 +4,7 @@
 // walk: what a walk finds for a task does not depend on the path that led
 // there, so this gives the answers of a walk along every path.
 #include <cerrno>
+#include <utility>
 #include <vector>
 
 #include "core/globals.h"
@@ -76,8 +77,40 @@ int Job::_willUse(std::uint16_t process, std::uint32_t index, const VL_Output& o
 
 int Job::_willUse(const VL_Output& out) {
   _markAllAsUnvisited();
-  for (std::uint32_t n = 0; n < _goalCount(); ++n) {
-    if (_willUseInWalk(wGoalProcess, _goalIndex(n), out)) return 1;
+  if (vConsumerStart.empty() || !_task(out.wProcess, out.lIndex)) {
+    for (std::uint32_t n = 0; n < _goalCount(); ++n) {
+      if (_willUseInWalk(wGoalProcess, _goalIndex(n), out)) return 1;
+    }
+    return 0;
+  }
+  // The tasks not done that consume `out`; then up through consumers not
+  // done until a goal task is reached.
+  const auto consumers = [this](const Task& task) {
+    const std::uint64_t number = _taskNumber(task.wProcess, task.lIndex);
+    return std::pair{vConsumers.begin() + static_cast<std::ptrdiff_t>(vConsumerStart[number]),
+                     vConsumers.begin() + static_cast<std::ptrdiff_t>(vConsumerStart[number + 1])};
+  };
+  std::vector<Task> stack;
+  const auto [first, last] = consumers(Task{out.wProcess, out.lIndex});
+  for (auto it = first; it != last; ++it) {
+    const sProcInfo& proc = pProcs[it->wProcess];
+    for (std::uint32_t k = 0; k < proc.ins; ++k) {
+      const VL_Input in = _input(it->wProcess, k, it->lIndex);
+      if (in.bValid && VL_Output(in) == out) {
+        stack.push_back(*it);
+        break;
+      }
+    }
+  }
+  while (!stack.empty()) {
+    const Task task = stack.back();
+    stack.pop_back();
+    if (_hasBeenVisited(task.wProcess, task.lIndex)) continue;
+    _markAsVisited(task.wProcess, task.lIndex);
+    if (_taskState(task.wProcess, task.lIndex) == tsDone) continue;
+    if (_isGoalTask(task.wProcess, task.lIndex)) return 1;
+    const auto [up, end] = consumers(task);
+    stack.insert(stack.end(), up, end);
   }
   return 0;
 }

@@ -98,7 +98,8 @@ int Job::LoadJobRec() {
   }
   // The whole graph is read and checked before anything is created, so a
   // refused job leaves the shared drive as it was.
-  if (!_loadProcesses(file, path) || !_checkGraph(path) || !_createDirectories()) {
+  if (!_loadProcesses(file, path) || !_checkGraph(path) || !_buildConsumers() ||
+      !_createDirectories()) {
     pProcs.reset();
     return -1;
   }
@@ -238,6 +239,51 @@ int Job::_checkGraph(const std::string& path) {
   return 1;
 }
 
+std::uint64_t Job::_taskNumber(std::uint16_t process, std::uint32_t index) const {
+  return vTaskBase[process] + (index - pProcs[process].minIndex);
+}
+
+int Job::_buildConsumers() {
+  try {
+    vTaskBase.assign(wProcesses, 0);
+    std::uint64_t tasks = 0;
+    for (std::uint16_t p = 0; p < wProcesses; ++p) {
+      vTaskBase[p] = tasks;
+      tasks += pProcs[p].Count();
+    }
+    // Count the consumers of each task, turn the counts into starts, then fill.
+    vConsumerStart.assign(tasks + 1, 0);
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::uint16_t p = 0; p < wProcesses; ++p) {
+        const sProcInfo& proc = pProcs[p];
+        for (std::uint32_t n = 0; n < proc.Count(); ++n) {
+          for (std::uint32_t k = 0; k < proc.ins; ++k) {
+            const VL_Input& in = proc.pInputs[std::size_t{n} * proc.ins + k];
+            if (!in.bValid) continue;
+            const std::uint64_t producer = _taskNumber(in.wProcess, in.lIndex);
+            if (pass == 0) {
+              ++vConsumerStart[producer + 1];
+            } else {
+              vConsumers[vConsumerStart[producer]++] = Task{p, proc.minIndex + n};
+            }
+          }
+        }
+      }
+      if (pass == 0) {
+        for (std::uint64_t t = 0; t < tasks; ++t) vConsumerStart[t + 1] += vConsumerStart[t];
+        vConsumers.resize(vConsumerStart[tasks]);
+      }
+    }
+    // The fill moved each start to the next task's; move them back.
+    for (std::uint64_t t = tasks; t > 0; --t) vConsumerStart[t] = vConsumerStart[t - 1];
+    vConsumerStart[0] = 0;
+  } catch (const std::bad_alloc&) {
+    UserError(291, szName);
+    return 0;
+  }
+  return 1;
+}
+
 int Job::_createDirectories() {
   const auto ensure = [this](std::string& dir) {
     const int err = EnsureDirectory(dir);
@@ -317,6 +363,8 @@ void Job::_input(std::uint16_t process, std::uint32_t input, std::uint32_t index
   sProcInfo* proc = _task(process, index);
   if (!proc || input >= proc->ins) return;
   proc->pInputs[std::size_t{index - proc->minIndex} * proc->ins + input] = in;
+  vConsumerStart.clear();
+  vConsumers.clear();
 }
 
 // ---------------------------------------------------------------- walk marks
