@@ -1,0 +1,215 @@
+#include "log/savelog.h"
+
+#include <chrono>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+#include <fmt/printf.h>
+
+#include "base/datetime.h"
+#include "core/globals.h"
+#include "job/job.h"
+#include "job/jobpaths.h"
+#include "log/joblog.h"
+#include "node/netpacket.h"
+#include "platform/clock.h"
+#include "platform/dirsearch.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "platform/strings.h"
+
+namespace {
+
+// Longest error text shown after the code.
+constexpr std::size_t kErrorTextLength = 63;
+// The first year a date word can hold.
+constexpr int kFirstDateYear = 1980;
+
+// The text with every line end written as CR LF, as DOS text files have it.
+std::string DosText(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+bool AllDigits(const std::string& text) {
+  if (text.empty()) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// The decimal number `digits` stands for, saturated at 1000 (every number
+// from 999 on starts the numbering again).
+int SequenceOf(const std::string& digits) {
+  int n = 0;
+  for (char c : digits) {
+    n = n * 10 + (c - '0');
+    if (n >= 1000) return 1000;
+  }
+  return n;
+}
+
+// One line of the render summary: a node's completed Render frames.
+struct SummaryEntry {
+  std::uint64_t cpu = 0;
+  std::uint32_t frames = 0;
+  char name[9] = {};
+};
+
+// The entry of `node` (matched without regard to case on its first 8
+// characters), made at the end when the node has none yet.
+SummaryEntry& EntryOf(std::vector<SummaryEntry>& table, const char* node) {
+  char name[9] = {};
+  std::strncpy(name, node, 8);
+  for (SummaryEntry& entry : table)
+    if (strcasecmp(entry.name, name) == 0) return entry;
+  SummaryEntry& entry = table.emplace_back();
+  std::memcpy(entry.name, name, sizeof name);
+  return entry;
+}
+
+// The status text of the record just read.
+std::string StatusText(const cLogRead& record) {
+  switch (record.cEvent) {
+    case 'C': {
+      const std::uint32_t s = record.lValue;
+      return TableText(186, s / 3600, s / 60 - 60 * (s / 3600), s % 60);
+    }
+    case 'A':
+      return TableText(187);
+    case 'E':
+      return TableText(188, static_cast<long>(record.lValue), TaskErrorText(record.lValue));
+    default:
+      return TableText(189, static_cast<int>(static_cast<unsigned char>(record.cEvent)));
+  }
+}
+
+// The render summary of `table` for a job of `total` Render tasks, or
+// nothing when no node completed a counted task.
+std::string RenderSummary(const std::vector<SummaryEntry>& table, std::uint32_t total) {
+  if (table.empty()) return {};
+  std::string text = TableText(198);
+  for (const SummaryEntry& entry : table) {
+    // Widened, so that a long job's product can't wrap.
+    const std::uint64_t benchmark = (total * entry.cpu + entry.frames / 2) / entry.frames;
+    text += TableText(199, entry.name, static_cast<long>(entry.frames), FormatHMS(entry.cpu),
+                 FormatHMS(benchmark));
+  }
+  return text + TableText(200);
+}
+
+// The whole formatted log of `job`, showing the events `filter` (' ' all).
+std::string FormattedLog(const Job& job, char filter) {
+  std::string text = TableText(197, job.szName, job.SubmittedByMessage(), job.TaskList(), job.minVM);
+  text += TableText(184);
+  std::vector<SummaryEntry> table;
+  cLogRead reader(job.szName);
+  while (NextLogRecord(reader)) {
+    if (filter != ' ' && reader.cEvent != filter) continue;
+    // A requeue is no event for the reader of the log.
+    if (reader.cEvent == 'E' && reader.lValue == tecUserCancel) continue;
+    const auto process = static_cast<std::uint16_t>(reader.nProcess);
+    if (reader.cEvent == 'C') {
+      const Job::sProcInfo* proc = job._proc(process);
+      if (proc && proc->type == ttRender) {
+        SummaryEntry& entry = EntryOf(table, reader.szNode);
+        entry.cpu += reader.lValue;
+        entry.frames += 1;
+      }
+    }
+    text += TableText(185, static_cast<long>(reader.lFrame), reader.szNode,
+                 TimeString(reader.nHour, reader.nMinute, reader.nSecond),
+                 DateString(reader.nDay, reader.nMonth, reader.nYear),
+                 job.GetTaskDescription(process), StatusText(reader));
+  }
+  return text + RenderSummary(table, job.Counts[crRender].lTotal);
+}
+
+}  // namespace
+
+std::string LogsDirectory() { return platform::ResolvePath(SharedDirectory() + "LOGS.DIR"); }
+
+int NextLogRecord(cLogRead& reader) {
+  while (!reader.AtEnd())
+    if (reader.NextEntry()) return 1;
+  return 0;
+}
+
+std::string TaskErrorText(std::uint32_t code) {
+  switch (code) {
+    case tecLacksCapabilities:
+    case tecUserCancel:
+    case tecRestartedCrashedNode:
+      break;
+    default:
+      if ((code >= tecGeneralLoadError && code <= tecLoadOutOfMemory) ||
+          (code >= tecGeneralTaskError && code <= tecVgaResolution))
+        break;
+      return {};
+  }
+  const char* text = platform::LoadString(TaskErrorString(code));
+  return text ? std::string(text, strnlen(text, kErrorTextLength)) : std::string();
+}
+
+std::string FormatHMS(std::uint64_t seconds) {
+  const std::uint64_t hours = seconds / 3600;
+  return TableText(201, hours, seconds / 60 - 60 * hours, seconds % 60);
+}
+
+std::uint16_t LogCutOffDate() {
+  if (WinApp::wLogAge < 0) return 0;
+  namespace chr = std::chrono;
+  const platform::LocalTime now = platform::LocalNow();
+  const chr::sys_days today = chr::year_month_day{chr::year{now.year},
+                                                  chr::month{static_cast<unsigned>(now.month)},
+                                                  chr::day{static_cast<unsigned>(now.day)}};
+  const chr::year_month_day then{today - chr::days{WinApp::wLogAge}};
+  // A date word can't hold an earlier year; masking it would wrap to a date
+  // in the future and age out every log.
+  if (static_cast<int>(then.year()) < kFirstDateYear) return 0;
+  return DateToWord(static_cast<int>(then.year()), static_cast<int>(static_cast<unsigned>(then.month())),
+                    static_cast<int>(static_cast<unsigned>(then.day())));
+}
+
+int AgeLogs(const std::string& dir, const char* name, std::uint16_t cutOff) {
+  int highest = -1;
+  for (const platform::DirEntry& entry : platform::FindFiles(dir + "/*.*")) {
+    const platform::PathParts parts = platform::SplitPath(entry.name);
+    const std::string ext = parts.ext.empty() ? std::string() : parts.ext.substr(1);
+    if (!AllDigits(ext) || entry.wDate < cutOff) {
+      platform::RemoveFile(dir + "/" + entry.name);
+      continue;
+    }
+    if (parts.name == name) {
+      const int number = SequenceOf(ext);
+      if (number > highest) highest = number;
+    }
+  }
+  return highest < 0 || highest >= 999 ? 0 : highest + 1;
+}
+
+void cJobLog::SaveLog(Job* job, char* path, const int length, const int show) {
+  const char filter = cFilter;
+  cFilter = ' ';
+  // The name makes the file's path: it must not lead out of the logs directory.
+  if (!job || !IsUsableJobName(job->szName)) return;
+  const std::string dir = LogsDirectory();
+  const int sequence = AgeLogs(dir, job->szName, LogCutOffDate());
+  const std::string ext = show ? std::string("TMP") : fmt::format("{:03d}", sequence);
+  if (!platform::IsDirectory(dir) && platform::MakeDirectory(dir) != 0) return;
+  const std::string file = dir + "/" + job->szName + "." + ext;
+  if (path && length > 0) {
+    const std::size_t n = std::min(file.size(), static_cast<std::size_t>(length - 1));
+    std::memcpy(path, file.data(), n);
+    path[n] = '\0';
+  }
+  // Written beside the old file and renamed over it, so a reader never sees
+  // half a log.
+  platform::ReplaceFile(file, DosText(FormattedLog(*job, filter)));
+}
