@@ -86,8 +86,14 @@ std::string ErrorText(int err) {
 
 int ReadWholeFile(const std::string& path, std::string& data) {
   data.clear();
-  Fd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Only a regular file is read: a FIFO or a device put in a job's place by
+  // another program would block the master or never end.
+  Fd fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return errno;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0) return errno;
+  if (!S_ISREG(st.st_mode)) return EINVAL;
+  data.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[65536];
   for (;;) {
     ssize_t n = read(fd.get(), buffer, sizeof buffer);

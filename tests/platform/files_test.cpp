@@ -44,6 +44,11 @@ TEST(Files, ErrorsComeBackAsErrno) {
   std::string data = "stale";
   EXPECT_EQ(platform::ReadWholeFile(dir.File("none"), data), ENOENT);
   EXPECT_EQ(data, "");
+  // A FIFO or a device in a job file's place is refused, not waited on or read for ever.
+  ASSERT_EQ(mkfifo(dir.File("fifo.job").c_str(), 0600), 0);
+  EXPECT_EQ(platform::ReadWholeFile(dir.File("fifo.job"), data), EINVAL);
+  ASSERT_EQ(symlink("/dev/zero", dir.File("zero.job").c_str()), 0);
+  EXPECT_EQ(platform::ReadWholeFile(dir.File("zero.job"), data), EINVAL);
   EXPECT_EQ(platform::RemoveFile(dir.File("none")), ENOENT);
   EXPECT_EQ(platform::RenameFile(dir.File("none"), dir.File("other")), ENOENT);
   EXPECT_EQ(platform::MakeDirectory(dir.File("d")), 0);
