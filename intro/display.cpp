@@ -36,16 +36,15 @@ RetraceHook retraceHook;
 uint8_t Expand6(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 void BuildFrame() {
-  std::array<uint32_t, 256> colour{};
-  if (videoOn) {
-    for (int i = 0; i < 256; ++i) {
-      colour[i] = 0xFF000000u | Expand6(dac[i * 3]) << 16 | Expand6(dac[i * 3 + 1]) << 8 |
-                  Expand6(dac[i * 3 + 2]);
-    }
-  } else {
-    colour.fill(0xFF000000u);
+  uint32_t colour[256];
+  for (int i = 0; i < 256; ++i) {
+    colour[i] = 0xFF000000u;
+    if (videoOn) colour[i] |= Expand6(dac[i * 3]) << 16 | Expand6(dac[i * 3 + 1]) << 8 | Expand6(dac[i * 3 + 2]);
   }
-  std::transform(pixels.begin(), pixels.end(), frame.begin(), [&](uint8_t p) { return colour[p]; });
+  // A plain loop: this runs for every pixel of every frame.
+  const uint8_t* in = pixels.data();
+  uint32_t* out = frame.data();
+  for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) out[i] = colour[in[i]];
 }
 
 // Without vsync, a real display is still paced at its refresh rate; the
