@@ -1,0 +1,140 @@
+#include "log/restart.h"
+
+#include <memory>
+
+#include "base/frameproc.h"
+#include "base/listset.h"
+#include "core/shell.h"
+#include "job/jobcont.h"
+#include "log/joblist.h"
+#include "log/joblog.h"
+#include "log/savelog.h"
+#include "node/netpacket.h"
+#include "node/nodecont.h"
+#include "platform/files.h"
+
+namespace {
+
+// The job list is read in parts of at most this many characters; a longer
+// line counts as several.
+constexpr std::size_t kListPart = 31;
+
+using TaskSet = cListSet<cFrameProc>;
+
+// Sets `e`'s task assigned, then finishes it with `result`.
+void Finish(Job& job, const cFrameProc& e, unsigned short result) {
+  Task task{e.wProcess, e.lFrame};
+  job._taskState(task.wProcess, task.lIndex, tsAssigned);
+  job.TaskDone(task, result);
+}
+
+// The record just read, as an element of the task sets.
+cFrameProc Element(const cLogRead& record) {
+  return cFrameProc(static_cast<std::uint16_t>(record.nProcess), record.lFrame, record.lValue,
+                    record.szNode);
+}
+
+// Moves `r` from `assigned` to `to` when its task is out on a node; a record
+// of a task that is not out changes nothing.
+void Settle(TaskSet& assigned, TaskSet& to, const cFrameProc& r) {
+  if (!assigned.ItemPresent(r)) return;
+  assigned.RemoveItem(r);
+  to.AddItem(r);
+}
+
+}  // namespace
+
+std::string JobListName(const std::string& line) {
+  std::size_t end = 0;
+  while (end < line.size()) {
+    const auto c = static_cast<unsigned char>(line[end]);
+    if (c <= 0x20 || c >= 0x7F) break;
+    ++end;
+  }
+  return line.substr(0, end);
+}
+
+int LoadJobList() {
+  std::unique_ptr<ProgressMessage> progress(TheShell().OpenProgress(""));
+  std::string list;
+  if (platform::ReadWholeFile(JobListPath(), list) != 0) return 0;
+  for (std::size_t pos = 0; pos < list.size();) {
+    // One part: up to the line end (included) or kListPart characters.
+    std::size_t end = list.find('\n', pos);
+    end = end == std::string::npos ? list.size() : end + 1;
+    if (end - pos > kListPart) end = pos + kListPart;
+    const std::string name = JobListName(list.substr(pos, end - pos));
+    pos = end;
+    if (!name.empty()) {
+      if (progress) progress->PutMessage(TableText(196, name));
+      Jobs.AddNewJob(nullptr, name.c_str());
+    }
+    if (progress && progress->Cancelled()) return 0;
+  }
+  return 1;
+}
+
+int ReadJobLog(Job* job) {
+  if (!job) return 0;
+  cLogRead reader(job->szName);
+  if (!reader.IsOpen()) return 0;
+  job->lCpuTime = 0;
+  TaskSet done, assigned, errored;
+  while (NextLogRecord(reader)) {
+    cFrameProc r = Element(reader);
+    switch (reader.cEvent) {
+      case 'A':
+        done.RemoveItem(r);
+        errored.RemoveItem(r);
+        r.lValue = tecUserCancel;
+        assigned.AddItem(r);
+        break;
+      case 'C':
+        Settle(assigned, done, r);
+        break;
+      case 'E':
+        Settle(assigned, errored, r);
+        break;
+      default:
+        break;
+    }
+  }
+  // The tasks that were out when the master stopped: back to their node if
+  // it is there, else into the queue, with a record that says so.
+  for (int i = 0; i < assigned.Count(); ++i) {
+    const cFrameProc e = assigned[i];
+    if (Node* node = Nodes[e.szNode]) {
+      Task task{e.wProcess, e.lFrame};
+      job->AssignTask(node, task);
+    } else {
+      errored.AddItem(e);
+      job->Log.LogTaskEvent('E', static_cast<long>(e.lFrame), e.wProcess, e.szNode, tecUserCancel);
+    }
+  }
+  for (int i = 0; i < errored.Count(); ++i) {
+    const cFrameProc e = errored[i];
+    Finish(*job, e, static_cast<unsigned short>(e.lValue & 0xFFFF));
+  }
+  for (int i = 0; i < done.Count(); ++i) {
+    const cFrameProc e = done[i];
+    Finish(*job, e, tecDone);
+    job->lCpuTime += e.lValue;
+  }
+  return 1;
+}
+
+int RestartProcessing() {
+  bRestarting = 1;
+  LoadJobList();
+  {
+    std::unique_ptr<ProgressMessage> progress(TheShell().OpenProgress(""));
+    for (long i = 0; i < Jobs.lCount; ++i) {
+      Job* job = Jobs.GetPtr(i);
+      if (!job) break;
+      if (progress) progress->PutMessage(std::string("Job: ") + job->szName + "\nScanning log file");
+      ReadJobLog(job);
+    }
+  }
+  bRestarting = 0;
+  return 1;
+}
