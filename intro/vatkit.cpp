@@ -26,6 +26,7 @@ const char* const errname[] = {
     "the BLASTER variable has a value out of range",
     "no audio device could be opened",
 };
+static_assert(sizeof errname / sizeof *errname == kNoAudioDevice + 1, "one text per set-up error");
 
 namespace {
 
