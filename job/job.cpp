@@ -21,6 +21,11 @@ constexpr std::uint16_t kMaxWalk = 0x3FFF;
 // index, each below 64 KB.
 constexpr std::uint64_t kArrayLimit = 65536;
 constexpr std::uint64_t kInputRecordBytes = 10;
+// Tasks, outputs and inputs a job may hold in memory, all processes together.
+// A small job file can describe billions of them through its bounds and its
+// linear input maps; past this (a few hundred MB) the job is refused as too
+// large rather than letting it exhaust the master's memory.
+constexpr std::uint64_t kJobRecordLimit = std::uint64_t{1} << 25;
 
 void CopyName(char* to, const char* from) {
   std::strncpy(to, from ? from : "", 8);
@@ -136,6 +141,7 @@ int Job::_loadProcesses(const VL_JobFile& file, const std::string& path) {
     UserError(291, szName);
     return 0;
   }
+  std::uint64_t records = 0;
   for (std::uint16_t p = 0; p < wProcesses; ++p) {
     sProcInfo& proc = pProcs[p];
     std::uint32_t first = 0, last = 0, ins = 0, type = 0;
@@ -154,7 +160,9 @@ int Job::_loadProcesses(const VL_JobFile& file, const std::string& path) {
     const std::uint64_t outputs = count * (outs ? outs : 1);
     const std::uint64_t inputsPerIndex = ins ? ins : 1;
     const std::uint64_t inputs = count * inputsPerIndex;
-    if (outputs >= kArrayLimit || inputsPerIndex * kInputRecordBytes >= kArrayLimit) {
+    records += count + outputs + inputs;
+    if (outputs >= kArrayLimit || inputsPerIndex * kInputRecordBytes >= kArrayLimit ||
+        records > kJobRecordLimit) {
       UserError(291, szName);
       return 0;
     }

@@ -67,6 +67,8 @@ std::vector<Refusal> Refusals() {
       {"process over the whole index range", Goal(0, 0, 0, 1, {Proc(0, 0), Proc(0, 0xFFFFFFFFu)}), 291},
       {"65536 indexes", Goal(0, 0, 0, 1, {Proc(0, 65535)}), 291},
       {"6554 inputs", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, std::vector<InputSpec>(6554, NoReference()))}), 291},
+      // A few hundred bytes of file asking for 39 million input records.
+      {"more records than memory allows", Goal(0, 0, 0, 1, {Proc(0, 65534, 1, ttRender, std::vector<InputSpec>(600, NoReference()))}), 291},
       {"input names a process that does not exist", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, {Linear(3, 1, 0, 0)})}), 265},
       {"input names an index outside the producer",
        Goal(1, 0, 9, 1, {Proc(0, 8), Proc(0, 9, 1, ttRender, {Linear(0, 1, 0, 9)})}), 265},
