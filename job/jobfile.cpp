@@ -1,6 +1,8 @@
 #include "job/jobfile.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/files.h"
 
@@ -22,9 +24,14 @@ void CopyName(const char* field, char* name) {
 
 }  // namespace
 
-VL_JobFile::VL_JobFile(const char* const path)
-    : iError(platform::ReadWholeFile(path, sContents)) {
-  if (iError) sContents.clear();
+VL_JobFile::VL_JobFile(const char* const path) : iError(0) {
+  // A file too large for memory is a failure to open, never an exception.
+  try {
+    iError = platform::ReadWholeFile(path, sContents);
+  } catch (const std::bad_alloc&) {
+    iError = ENOMEM;
+  }
+  if (iError) std::string().swap(sContents);
 }
 
 VL_JobFile::~VL_JobFile() = default;

@@ -45,7 +45,8 @@ inline constexpr std::uint32_t kNoProducerIndex = 0xFFFFFFFFu;
 class VL_JobFile {
  public:
   // Reads the file at `path` (binary). Failure is not reported here; open()
-  // tells it and error() gives its errno.
+  // tells it and error() gives its errno (ENOMEM for a file that does not fit
+  // in memory).
   explicit VL_JobFile(const char* const path);
   ~VL_JobFile();
   VL_JobFile(const VL_JobFile&) = delete;
