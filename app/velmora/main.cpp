@@ -1,0 +1,31 @@
+// The render-farm master. Start-up: the settings file is chosen, the command
+// line applied, then the shell runs the rest (settings, exclusive check,
+// restart of the job list, the poll cycles) until Exit.
+#include <cstdio>
+
+#include "console/consolemaster.h"
+#include "core/prefs.h"
+#include "core/prefscmdline.h"
+
+int main(int argc, char** argv) {
+  InitPrefs();
+  const CmdLineOptions& options = ProcessCmdLine(argc, argv);
+  if (!options.error.empty()) {
+    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n",
+                 options.error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText("velmora").c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("velmora %s\n", VL_VERSION);
+    return 0;
+  }
+  if (!options.headless) {
+    std::fputs("velmora: this build has no desktop shell; run it with --headless\n", stderr);
+    return 2;
+  }
+  return RunHeadless(options);
+}

@@ -1,0 +1,152 @@
+#include "console/consolemaster.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <iostream>
+#include <string>
+
+#include "console/consolecommands.h"
+#include "console/consoleshell.h"
+#include "core/commands.h"
+#include "core/menus.h"
+#include "core/pollcycle.h"
+#include "core/prefs.h"
+#include "core/prefscmdline.h"
+#include "core/prefsexclusive.h"
+#include "job/jobcont.h"
+#include "log/restart.h"
+#include "node/nodecont.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+volatile sig_atomic_t exitSignal = 0;
+
+void OnExitSignal(int) { exitSignal = 1; }
+
+// When the next poll cycle is due.
+SteadyClock::time_point nextCycle;
+
+// The timer set again (the Process Jobs command): the next tick is one new
+// interval from now.
+void SetTimer(unsigned ms) { nextCycle = SteadyClock::now() + std::chrono::milliseconds(ms); }
+
+// SIGINT and SIGTERM are blocked except while the loop waits, so a signal is
+// seen either before the wait or by the wait itself, never lost between.
+// Returns the mask to wait with.
+sigset_t InstallSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnExitSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  // An operator's pipe that closes must not end the service.
+  signal(SIGPIPE, SIG_IGN);
+  sigset_t exitSignals, waitMask;
+  sigemptyset(&exitSignals);
+  sigaddset(&exitSignals, SIGINT);
+  sigaddset(&exitSignals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &exitSignals, &waitMask);
+  sigdelset(&waitMask, SIGINT);
+  sigdelset(&waitMask, SIGTERM);
+  return waitMask;
+}
+
+// The operator console's input: complete lines are run as they arrive.
+class CommandReader {
+ public:
+  explicit CommandReader(ConsoleShell& shell) : shell_(shell) {}
+
+  bool Open() const { return open_; }
+
+  // Reads what stdin has and runs every complete line; at the end of the
+  // input, a last line without its line end. Returns cmdEndProgram when a
+  // command ended the master.
+  int ReadAndRun() {
+    char buffer[4096];
+    ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return cmdDone;
+    if (got <= 0) {
+      open_ = false;  // the end of stdin is not a command
+      std::string last;
+      last.swap(pending_);
+      return RunConsoleCommand(last, shell_, std::cout);
+    }
+    pending_.append(buffer, static_cast<std::size_t>(got));
+    for (std::size_t end; (end = pending_.find('\n')) != std::string::npos;) {
+      std::string line = pending_.substr(0, end);
+      pending_.erase(0, end + 1);
+      if (RunConsoleCommand(line, shell_, std::cout) == cmdEndProgram) return cmdEndProgram;
+    }
+    return cmdDone;
+  }
+
+ private:
+  ConsoleShell& shell_;
+  std::string pending_;
+  bool open_ = true;
+};
+
+timespec Until(SteadyClock::time_point when) {
+  auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(when - SteadyClock::now());
+  if (wait.count() < 0) wait = wait.zero();
+  return {static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
+}
+
+// Runs poll cycles on the timer and commands between them until Exit.
+void RunLoop(ConsoleShell& shell, const sigset_t& waitMask) {
+  CommandReader reader(shell);
+  SetTimer(PollInterval());
+  for (;;) {
+    if (exitSignal) {
+      exitSignal = 0;
+      if (DoCoreCommand(IDM_EXIT, nullptr) == cmdEndProgram) return;
+    }
+    if (SteadyClock::now() >= nextCycle) {
+      PollCycle();
+      // Ticks that fell due during the cycle are dropped, not made up.
+      const auto interval = std::chrono::milliseconds(PollInterval());
+      const auto now = SteadyClock::now();
+      while (nextCycle <= now) nextCycle += interval;
+      continue;
+    }
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    const timespec timeout = Until(nextCycle);
+    const int ready = ppoll(&input, reader.Open() ? 1 : 0, &timeout, &waitMask);
+    if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+      if (reader.ReadAndRun() == cmdEndProgram) return;
+  }
+}
+
+}  // namespace
+
+int RunHeadless(const CmdLineOptions& options) {
+  ConsoleShell shell(std::cout, std::cerr);
+  SetShell(&shell);
+  LoadInitialPrefs();
+  if (!CheckExclusive()) {
+    SetShell(nullptr);
+    return 1;
+  }
+  SetPollTick(static_cast<unsigned>(options.tickMs));
+  SetPollTimerSetter(SetTimer);
+  MenuInit();
+  const sigset_t waitMask = InstallSignals();
+  RestartProcessing();
+
+  RunLoop(shell, waitMask);
+
+  // Shutdown: the timer goes, then the nodes (all disconnected by Exit) and
+  // the jobs, whose logs are closed; the exclusive-use token is given back
+  // when the program ends.
+  SetPollTimerSetter(nullptr);
+  while (Node* node = Nodes.Pop()) delete node;
+  while (Job* job = Jobs.Pop()) delete job;
+  SetShell(nullptr);
+  return 0;
+}

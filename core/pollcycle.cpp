@@ -1,0 +1,41 @@
+#include "core/pollcycle.h"
+
+#include "core/globals.h"
+#include "job/jobcont.h"
+#include "node/nodecont.h"
+
+namespace {
+unsigned tickMs = 1000;
+PollTimerSetter timerSetter = nullptr;
+}  // namespace
+
+void PollCycle() {
+  if (bIgnoreTimer) return;
+  bIgnoreTimer = 1;
+  Nodes.SearchNewNodes();
+  Jobs.SearchNewJobs();
+  Nodes.ServiceNodes();
+  if (bRunScheduler) {
+    Jobs.ScheduleTasks(Nodes);
+    // A request raised during the step is cleared with it; only the one the
+    // step left for the next cycle (a null task it completed) survives.
+    bRunScheduler = bRunSchedulerNext;
+    bRunSchedulerNext = 0;
+  }
+  Jobs.UpdateStatusWindow();
+  Nodes.UpdateNodeWindows();
+  Jobs.Cleanup(Nodes);
+  Nodes.Cleanup();
+  bIgnoreTimer = 0;
+}
+
+void SetPollTick(unsigned ms) { tickMs = ms ? ms : 1; }
+unsigned PollTick() { return tickMs; }
+
+unsigned PollInterval() { return bCanProcessJobs ? tickMs : 5 * tickMs; }
+
+void SetPollTimerSetter(PollTimerSetter setter) { timerSetter = setter; }
+
+void RestartPollTimer() {
+  if (timerSetter) timerSetter(PollInterval());
+}
