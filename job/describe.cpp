@@ -13,6 +13,7 @@
 #include "job/job.h"
 #include "log/joblog.h"
 #include "platform/dirsearch.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -167,8 +168,9 @@ void Job::ShowLog(char filter) {
   // Room for any path of the host, not only 255 characters.
   std::vector<char> path(4096, '\0');
   Log.SaveLog(this, path.data(), static_cast<int>(path.size()), 1);
-  // The editor is not waited for, and a failure to start it is not reported.
-  if (path[0]) shell.ShowFile(WinApp::szEditor, path.data());
+  // A log that could not be written is not shown. The editor is not waited
+  // for, and a failure to start it is not reported.
+  if (path[0] && platform::FileExists(path.data())) shell.ShowFile(WinApp::szEditor, path.data());
   progress.reset();
   shell.SetBusy(false);
 }

@@ -2,8 +2,6 @@
 
 #include <memory>
 
-#include "base/frameproc.h"
-#include "base/listset.h"
 #include "core/shell.h"
 #include "job/jobcont.h"
 #include "log/joblist.h"
@@ -37,9 +35,7 @@ cFrameProc Element(const cLogRead& record) {
 // Moves `r` from `assigned` to `to` when its task is out on a node; a record
 // of a task that is not out changes nothing.
 void Settle(TaskSet& assigned, TaskSet& to, const cFrameProc& r) {
-  if (!assigned.ItemPresent(r)) return;
-  assigned.RemoveItem(r);
-  to.AddItem(r);
+  if (assigned.RemoveItem(r)) to.AddItem(r);
 }
 
 }  // namespace
@@ -52,6 +48,28 @@ std::string JobListName(const std::string& line) {
     ++end;
   }
   return line.substr(0, end);
+}
+
+void TaskSets::Replay(cLogRead& reader) {
+  while (NextLogRecord(reader)) {
+    cFrameProc r = Element(reader);
+    switch (reader.cEvent) {
+      case 'A':
+        done.RemoveItem(r);
+        errored.RemoveItem(r);
+        r.lValue = tecUserCancel;
+        assigned.AddItem(r);
+        break;
+      case 'C':
+        Settle(assigned, done, r);
+        break;
+      case 'E':
+        Settle(assigned, errored, r);
+        break;
+      default:
+        break;
+    }
+  }
 }
 
 int LoadJobList() {
@@ -79,44 +97,26 @@ int ReadJobLog(Job* job) {
   cLogRead reader(job->szName);
   if (!reader.IsOpen()) return 0;
   job->lCpuTime = 0;
-  TaskSet done, assigned, errored;
-  while (NextLogRecord(reader)) {
-    cFrameProc r = Element(reader);
-    switch (reader.cEvent) {
-      case 'A':
-        done.RemoveItem(r);
-        errored.RemoveItem(r);
-        r.lValue = tecUserCancel;
-        assigned.AddItem(r);
-        break;
-      case 'C':
-        Settle(assigned, done, r);
-        break;
-      case 'E':
-        Settle(assigned, errored, r);
-        break;
-      default:
-        break;
-    }
-  }
+  TaskSets sets;
+  sets.Replay(reader);
   // The tasks that were out when the master stopped: back to their node if
   // it is there, else into the queue, with a record that says so.
-  for (int i = 0; i < assigned.Count(); ++i) {
-    const cFrameProc e = assigned[i];
+  for (int i = 0; i < sets.assigned.Count(); ++i) {
+    const cFrameProc e = sets.assigned[i];
     if (Node* node = Nodes[e.szNode]) {
       Task task{e.wProcess, e.lFrame};
       job->AssignTask(node, task);
     } else {
-      errored.AddItem(e);
+      sets.errored.AddItem(e);
       job->Log.LogTaskEvent('E', static_cast<long>(e.lFrame), e.wProcess, e.szNode, tecUserCancel);
     }
   }
-  for (int i = 0; i < errored.Count(); ++i) {
-    const cFrameProc e = errored[i];
+  for (int i = 0; i < sets.errored.Count(); ++i) {
+    const cFrameProc e = sets.errored[i];
     Finish(*job, e, static_cast<unsigned short>(e.lValue & 0xFFFF));
   }
-  for (int i = 0; i < done.Count(); ++i) {
-    const cFrameProc e = done[i];
+  for (int i = 0; i < sets.done.Count(); ++i) {
+    const cFrameProc e = sets.done[i];
     Finish(*job, e, tecDone);
     job->lCpuTime += e.lValue;
   }

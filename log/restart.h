@@ -5,7 +5,25 @@
 // tasks that were out on nodes go back into the queue.
 #include <string>
 
+#include "base/frameproc.h"
+#include "base/listset.h"
+
 class Job;
+class cLogRead;
+
+// The task sets of a replay, each element a task (process and frame) with the
+// value of the record that put it there and the node's name.
+struct TaskSets {
+  cListSet<cFrameProc> done;      // last event a completion; value: CPU seconds
+  cListSet<cFrameProc> assigned;  // last event an assignment; value: 7
+  cListSet<cFrameProc> errored;   // last event an end without completion; value: the code
+
+  // Sorts the records of `reader` into the sets. An assignment takes the task
+  // out of done and errored; a completion or an end moves it out of assigned
+  // and counts only for a task that is out; a task once in a set is never
+  // replaced there; other letters are ignored.
+  void Replay(cLogRead& reader);
+};
 
 // Loads the job list and replays every job's log, with a progress message.
 // RecordJobList writes nothing while it runs. Always 1.

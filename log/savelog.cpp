@@ -66,7 +66,7 @@ struct SummaryEntry {
 // characters), made at the end when the node has none yet.
 SummaryEntry& EntryOf(std::vector<SummaryEntry>& table, const char* node) {
   char name[9] = {};
-  std::strncpy(name, node, 8);
+  std::memcpy(name, node, strnlen(node, 8));
   for (SummaryEntry& entry : table)
     if (strcasecmp(entry.name, name) == 0) return entry;
   SummaryEntry& entry = table.emplace_back();
