@@ -26,9 +26,12 @@ namespace {
 // Larger inputs add nothing the reader's bounds checks don't see in small ones.
 constexpr std::size_t kMaxInput = 64 * 1024;
 
-// Loads that would make more directories than this are skipped: a file of a
-// few kilobytes may ask for millions of them, which only measures the disk.
+// Loads that would make more directories or hold more task records than
+// this are skipped: a file of a few hundred bytes may ask for millions of
+// either, which only measures the disk and the allocator. The reader still
+// sees every input.
 constexpr std::uint32_t kMaxDirectories = 64;
+constexpr std::uint64_t kMaxRecords = 1 << 20;
 
 // Drops every error line: refused jobs are what the fuzzer produces most.
 class QuietShell : public Shell {
@@ -110,11 +113,20 @@ void CompareReaders(const VL_JobFile& fast, const LiteralJobFile& literal) {
   }
 }
 
-std::uint32_t DirectoriesAsked(const VL_JobFile& file) {
-  std::uint32_t dirs = 0;
-  for (std::uint16_t p = 0; p < file.processes() && dirs <= kMaxDirectories; ++p)
-    dirs += 1 + file.processOutputs(p);
-  return dirs;
+// Whether loading the file stays within kMaxDirectories and kMaxRecords.
+bool SmallEnoughToLoad(const VL_JobFile& file) {
+  std::uint64_t dirs = 0, records = 0;
+  for (std::uint16_t p = 0; p < file.processes(); ++p) {
+    char node[9];
+    std::uint32_t first, last, inputs, type;
+    std::uint16_t outputs;
+    if (!file.process(p, node, first, last, inputs, outputs, type)) break;
+    const std::uint64_t count = std::uint64_t{static_cast<std::uint32_t>(last - first)} + 1;
+    dirs += 1 + outputs;
+    records += count * (1 + std::max<std::uint64_t>(outputs, 1) + std::max<std::uint64_t>(inputs, 1));
+    if (dirs > kMaxDirectories || records > kMaxRecords) return false;
+  }
+  return true;
 }
 
 // Marks some tasks errored and some done (chosen by the input's bytes), then
@@ -164,6 +176,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LiteralJobFile literal(path.c_str());
   Check(fast.open() && literal.open());
   CompareReaders(fast, literal);
-  if (DirectoriesAsked(fast) <= kMaxDirectories) LoadAsJob(data, size);
+  if (SmallEnoughToLoad(fast)) LoadAsJob(data, size);
   return 0;
 }
