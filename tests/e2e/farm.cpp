@@ -40,6 +40,10 @@ void FarmNode::Finished() {
 void FarmNode::Step() {
   if (!outbox_.empty() && files.Send(outbox_.front().msg, outbox_.front().wArg, outbox_.front().dwArg))
     outbox_.pop_front();
+  // NAME.IN is opened only when it holds a packet, as a node does: the master
+  // writes it only while it is empty, so their locks never meet.
+  std::error_code ec;
+  if (std::filesystem::file_size(files.Path("IN"), ec) == 0 || ec) return;
   std::optional<NetPacket> packet = files.Take();
   if (!packet) return;
   received.push_back(packet->wMsg);

@@ -81,7 +81,8 @@ class MasterE2E : public ::testing::Test {
   }
   void RegisterAll() {
     for (auto& node : farm.nodes) node->Register();
-    ASSERT_TRUE(Wait([&] { return AllActive(); })) << master->err();
+    ASSERT_TRUE(Wait([&] { return AllActive(); }))
+        << "running " << master->Running() << "\nnodes:\n" << Ask("nodes") << "stderr:\n" << master->err();
   }
   bool JobGone(const std::string& job) {
     return farm.JobList().rfind(" 0 Jobs", 0) == 0 && !farm.Exists(job) &&
