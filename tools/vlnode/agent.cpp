@@ -1,0 +1,228 @@
+#include "tools/vlnode/agent.h"
+
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/path.h"
+
+namespace {
+
+volatile sig_atomic_t gStop = 0;
+
+// A progress report at least this often keeps a long task from looking
+// silent (the master marks a node crashed that it has not heard from).
+constexpr std::uint64_t kHeartbeatMs = 30000;
+// How long a leaving agent waits for the master to delete its files.
+constexpr std::uint64_t kLeaveWaitMs = 3000;
+
+std::uint64_t NowMs() {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
+}
+
+std::string JobNameOf(const NetPacket& packet) {
+  return std::string(packet.szJobName, strnlen(packet.szJobName, sizeof packet.szJobName));
+}
+
+}  // namespace
+
+Agent::Agent(const AgentOptions& options, const std::string& workDir)
+    : options_(options),
+      link_(options.shared, options.name),
+      work_(options_, platform::MergePath("", workDir, "stage", "")) {}
+
+void Agent::RequestStop() { gStop = 1; }
+
+bool Agent::Stopping() const { return gStop != 0; }
+
+void Agent::Say(const std::string& line) const {
+  if (options_.quiet) return;
+  std::printf("vlnode %s: %s\n", options_.name.c_str(), line.c_str());
+  std::fflush(stdout);
+}
+
+void Agent::Nap() {
+  // Short steps, so a stop request is noticed quickly.
+  for (std::uint64_t end = NowMs() + options_.pollMs; !Stopping();) {
+    const std::uint64_t now = NowMs();
+    if (now >= end) break;
+    const std::uint64_t step = std::min<std::uint64_t>(end - now, 50);
+    struct timespec pause = {0, static_cast<long>(step * 1000000)};
+    nanosleep(&pause, nullptr);
+  }
+}
+
+bool Agent::SessionAlive() {
+  if (!lost_ && !link_.Alive()) lost_ = true;
+  return !lost_;
+}
+
+int Agent::Run() {
+  while (!Stopping()) {
+    if (lost_) {
+      Say("the master ended the session; registering again");
+      lost_ = false;
+      Nap();
+      continue;
+    }
+    if (Register()) Serve();
+  }
+  Leave();
+  return 0;
+}
+
+bool Agent::Register() {
+  NetPacket registration;
+  registration.Set(NetPacket::kRegistrationVersion, options_.rating, options_.caps, nullptr);
+  registration.szJobName[0] = static_cast<char>(options_.ram);
+  registration.szJobName[1] = static_cast<char>(options_.vm);
+  if (int err = link_.Register(registration)) {
+    std::fprintf(stderr, "vlnode %s: can't register in %s: %s\n", options_.name.c_str(), options_.shared.c_str(),
+                 std::strerror(err));
+    Nap();
+    return false;
+  }
+  Say("registering");
+  while (!Stopping()) {
+    if (!SessionAlive()) return false;
+    NetPacket packet;
+    if (link_.Take(packet) == NodeLink::Result::Done) {
+      if (packet.wMsg == nmNetHandshakesToInactive) {
+        Say("registered; activating");
+        return Send(nmNodeActivating, 0, 0);
+      }
+      // Anything else (message 5: refused) is followed by the deletion of
+      // the node's files, and the agent registers again.
+      Say("message " + std::to_string(packet.wMsg) + " while registering");
+    }
+    Nap();
+  }
+  return false;
+}
+
+void Agent::Serve() {
+  while (!Stopping() && SessionAlive()) {
+    NetPacket packet;
+    if (link_.Take(packet) == NodeLink::Result::Done) {
+      if (packet.wMsg == nmNetRequestNewJobTask || packet.wMsg == nmNetRequestCurrentJobTask) {
+        if (packet.wMsg == nmNetRequestNewJobTask) lastJob_ = JobNameOf(packet);
+        DoTask(TaskOrder{lastJob_, packet.wArg, packet.dwArg});
+        continue;
+      }
+      Say("ignoring message " + std::to_string(packet.wMsg));
+    }
+    Nap();
+  }
+}
+
+void Agent::DoTask(const TaskOrder& order) {
+  Say("task " + order.job + " process " + std::to_string(order.process) + " frame " +
+      std::to_string(order.frame));
+  reportedPercent_ = 0;
+  reportedAt_ = NowMs();
+  TaskOutcome outcome = work_.Run(order, *this);
+  switch (outcome.kind) {
+    case TaskOutcome::Kind::Abandoned:
+      // Stopping or disconnected: leaving gives the task back.
+      return;
+    case TaskOutcome::Kind::JobError:
+    case TaskOutcome::Kind::TaskError:
+      Say("task failed with error " + std::to_string(outcome.code));
+      Send(outcome.kind == TaskOutcome::Kind::JobError ? nmNodeReportJobError : nmNodeReportTaskError,
+           outcome.code, 0);
+      return;
+    case TaskOutcome::Kind::Completed:
+      Send(nmNodeTaskComplete, 0, outcome.cpuSeconds);
+      return;
+    case TaskOutcome::Kind::NeedsWrite:
+      if (Send(nmNodeTaskCompleteNeedWrite, 0, outcome.vmMB)) AwaitWrite(outcome);
+      return;
+  }
+}
+
+void Agent::AwaitWrite(const TaskOutcome& outcome) {
+  while (SessionAlive()) {
+    if (Stopping()) {
+      // Deactivating gives the task back; the master takes it while holding.
+      Send(nmNodeDeactivating, 0, 0, true);
+      return;
+    }
+    NetPacket packet;
+    if (link_.Take(packet) == NodeLink::Result::Done) {
+      if (packet.wMsg == nmNetRequestWrite) {
+        if (std::uint16_t code = work_.WriteOutputs()) {
+          Say("writing the result failed with error " + std::to_string(code));
+          Send(nmNodeReportWriteError, code, 0, true);
+        } else {
+          Send(nmNodeWriteComplete, 0, outcome.cpuSeconds, true);
+        }
+        return;
+      }
+      if (packet.wMsg == nmNetRequestDumpWrite) {
+        Say("the master dropped the result");
+        return;
+      }
+      Say("ignoring message " + std::to_string(packet.wMsg));
+    }
+    Nap();
+  }
+}
+
+bool Agent::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, bool evenWhenStopping) {
+  NetPacket packet;
+  packet.Set(msg, wArg, dwArg, nullptr);
+  const std::uint64_t stopDeadline = NowMs() + kLeaveWaitMs;
+  while (SessionAlive()) {
+    if (Stopping() && (!evenWhenStopping || NowMs() > stopDeadline)) return false;
+    switch (link_.Send(packet)) {
+      case NodeLink::Result::Done:
+        return true;
+      case NodeLink::Result::Gone:
+        lost_ = true;
+        return false;
+      default:
+        break;  // the master has not yet taken the previous packet
+    }
+    Nap();
+  }
+  return false;
+}
+
+bool Agent::Check(int percent) {
+  if (Stopping() || !SessionAlive()) return false;
+  const std::uint64_t now = NowMs();
+  if (percent != reportedPercent_ || now - reportedAt_ >= kHeartbeatMs) {
+    NetPacket packet;
+    packet.Set(nmNodeSendsUpdatedStatus, static_cast<std::uint16_t>(std::clamp(percent, 0, 100)), 0, nullptr);
+    // Never waits: a report the master has not yet read is simply not followed
+    // by another until it has.
+    if (link_.Send(packet) == NodeLink::Result::Done) {
+      reportedPercent_ = percent;
+      reportedAt_ = now;
+    }
+  }
+  return true;
+}
+
+bool Agent::Wait(int percent) {
+  Nap();
+  return Check(percent);
+}
+
+void Agent::Leave() {
+  // Without NAME.OUT the master disconnects the node in its next cycle,
+  // giving back a task it still holds, and deletes the other files.
+  link_.Leave();
+  const std::uint64_t deadline = NowMs() + kLeaveWaitMs;
+  while (link_.Accepted() && NowMs() < deadline) {
+    struct timespec pause = {0, 50 * 1000 * 1000};
+    nanosleep(&pause, nullptr);
+  }
+  link_.RemoveLeftovers();
+  Say("disconnected");
+}

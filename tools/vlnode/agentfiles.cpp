@@ -1,0 +1,72 @@
+#include "tools/vlnode/agentfiles.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/dirsearch.h"
+#include "platform/files.h"
+#include "platform/path.h"
+
+std::string FirstFileNamed(const std::string& dir, const std::string& base) {
+  const std::string resolved = platform::ResolvePath(dir);
+  std::vector<platform::DirEntry> found = platform::FindFiles(platform::MergePath("", resolved, base, ".*"));
+  return found.empty() ? std::string() : platform::MergePath("", resolved, found.front().name, "");
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int ReadInputFile(const std::string& path, std::string& data) {
+  data.clear();
+  // Non-blocking, so a FIFO put in a file's place can't stall the agent.
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  struct stat st;
+  int err = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+  char buffer[65536];
+  while (!err) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n > 0) data.append(buffer, static_cast<std::size_t>(n));
+    else if (errno != EINTR) err = errno;
+  }
+  close(fd);
+  return err;
+}
+
+int CopyInto(const std::string& from, const std::string& dir, const std::string& name) {
+  std::string data;
+  if (int err = ReadInputFile(from, data)) return err;
+  return platform::ReplaceFile(platform::MergePath("", dir, name, ""), data);
+}
+
+int MakeDirectories(const std::string& path) {
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string prefix = path.substr(0, at);
+    if (!prefix.empty() && !platform::IsDirectory(prefix)) {
+      int err = platform::MakeDirectory(prefix);
+      if (err && err != EEXIST) return err;
+    }
+    if (at == std::string::npos) return 0;
+  }
+}
+
+std::string FindOnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t start = 0; start <= dirs.size();) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    const std::string candidate = platform::MergePath("", dirs.substr(start, end - start), program, "");
+    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}

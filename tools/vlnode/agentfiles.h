@@ -1,0 +1,26 @@
+#pragma once
+// File helpers of the agent for the job directories in the shared directory
+// and its own store: names found without regard to case, inputs read without
+// following links, results written whole.
+#include <string>
+
+// The first file in `dir` named `base` with any extension ("indx0007.*"),
+// as a full path; empty when there is none.
+std::string FirstFileNamed(const std::string& dir, const std::string& base);
+
+// The file name part of a path.
+std::string FileNameOf(const std::string& path);
+
+// Reads a regular file, refusing a symbolic link in its place (the shared
+// directory is written by other programs). Returns 0 or errno.
+int ReadInputFile(const std::string& path, std::string& data);
+
+// Copies `from` into the directory `dir` under `name`, replacing a file of
+// that name whole. Returns 0 or errno.
+int CopyInto(const std::string& from, const std::string& dir, const std::string& name);
+
+// Creates `path` and every missing directory above it. Returns 0 or errno.
+int MakeDirectories(const std::string& path);
+
+// The full path of `program` on PATH, or empty when it is not there.
+std::string FindOnPath(const std::string& program);
