@@ -1,0 +1,155 @@
+// One scheduling step on a farm of 256 idle nodes and 16 jobs, by the
+// scheduler and by the literal search, in one run; prints how many times
+// faster the scheduler is.
+//
+// Each job renders frames 0..F-1 (process 0), renders them again from frames
+// i-1, i and i+1 of process 0 (process 1), and writes frame i of process 1 to
+// disk (process 2, the goal). Every idle node makes the literal search walk
+// every goal of every job and every path below it: five tasks per goal frame,
+// sixteen jobs, 256 times. The scheduler walks the jobs once per step. The
+// F sweep shows the step growing linearly with the number of frames.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/globals.h"
+#include "tests/schedule/farm.h"
+#include "tests/schedule/oracle.h"
+
+namespace {
+
+using schedtest::Farm;
+using schedtest::FarmSpec;
+
+constexpr int kNodes = 256;
+constexpr int kJobs = 16;
+
+FarmSpec BenchFarmSpec(std::uint32_t frames) {
+  FarmSpec spec;
+  const std::uint32_t last = frames - 1;
+  for (int j = 0; j < kJobs; ++j) {
+    std::vector<jobwriter::ProcessSpec> processes = {
+        schedtest::Process(0, last),
+        schedtest::Process(0, last, ttRender,
+                           {jobwriter::Linear(0, 1, 1, last, 1, 0xFFFFFFFFu), jobwriter::Linear(0, 1, 0, last),
+                            jobwriter::Linear(0, 1, 0, last - 1, 1, 1)}),
+        schedtest::Process(0, last, ttNetToDisk, {jobwriter::Linear(1, 1, 0, last)}),
+    };
+    char name[9];
+    std::snprintf(name, sizeof name, "JOB%02d", j);
+    spec.jobs.push_back({name, schedtest::GoalJob(2, processes, static_cast<std::uint16_t>(8 + (j * 5) % 40))});
+  }
+  // Ratings from 1000 down to 100; every fourth node cannot render; virtual
+  // memory from 8 to 64 MB; little RAM on many, so the memory rule acts.
+  for (int n = 0; n < kNodes; ++n) {
+    schedtest::NodeSpec node;
+    char name[9];
+    std::snprintf(name, sizeof name, "N%03d", n);
+    node.name = name;
+    node.rating = static_cast<std::uint16_t>(1000 - n * 900 / (kNodes - 1));
+    node.caps = n % 4 == 3 ? 0 : 1;
+    node.virtMem = static_cast<std::uint16_t>(8 + (n * 7) % 57);
+    node.ram = static_cast<std::uint16_t>(2 + n % 31);
+    spec.nodes.push_back(node);
+  }
+  return spec;
+}
+
+// A farm in its own temporary shared directory.
+struct BenchFarm {
+  explicit BenchFarm(std::uint32_t frames) : dir(MakeDir()), farm(dir, BenchFarmSpec(frames)) {
+    if (!farm.ok()) std::fprintf(stderr, "farm: %s\n", farm.error.c_str());
+  }
+  ~BenchFarm() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+  static std::string MakeDir() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    return pattern + "/";
+  }
+  // Gives every handed-out task back, so the next step starts from the same farm.
+  void Reset() {
+    farm.TakePackets();
+    for (Node* node = farm.nodes.Head(); node; node = NodeContainer::Next(node)) {
+      if (node->bHasTask) node->AbortTask(7);
+      node->bState = ACTIVE;
+    }
+  }
+  std::string dir;
+  Farm farm;
+};
+
+template <bool kLiteral>
+void Step(benchmark::State& state) {
+  BenchFarm bench(static_cast<std::uint32_t>(state.range(0)));
+  bench.farm.Enter();
+  bCanProcessJobs = 1;
+  WinApp::bJobOrder = 0;
+  long handedOut = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Reset();
+    state.ResumeTiming();
+    if (kLiteral) {
+      oracle::ScheduleTasks(bench.farm.jobs, bench.farm.nodes);
+    } else {
+      bench.farm.jobs.ScheduleTasks(bench.farm.nodes);
+    }
+    state.PauseTiming();
+    handedOut = 0;
+    for (Node* node = bench.farm.nodes.Head(); node; node = NodeContainer::Next(node)) handedOut += node->bHasTask;
+    state.ResumeTiming();
+  }
+  state.counters["handed_out"] = static_cast<double>(handedOut);
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_LiteralStep(benchmark::State& state) { Step<true>(state); }
+void BM_Step(benchmark::State& state) { Step<false>(state); }
+
+BENCHMARK(BM_LiteralStep)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Step)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Keeps the time of every run and prints the ratio of the two steps at the
+// full farm size.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto literal = times_.find("BM_LiteralStep/2000/iterations:3");
+    const auto fast = times_.find("BM_Step/2000");
+    if (literal != times_.end() && fast != times_.end() && fast->second > 0) {
+      std::printf("\nscheduling step, 256 nodes, 16 jobs of 3 x 2000 frames: literal search %.1f ms, "
+                  "scheduler %.2f ms, ratio %.0fx\n",
+                  literal->second, fast->second, literal->second / fast->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
