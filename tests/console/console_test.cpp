@@ -1,0 +1,234 @@
+// The poll cycle, the window-free commands and the operator console, run in
+// this process on a temporary shared directory.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "console/consolecommands.h"
+#include "console/consoleshell.h"
+#include "core/commands.h"
+#include "core/globals.h"
+#include "core/menus.h"
+#include "core/pollcycle.h"
+#include "core/prefs.h"
+#include "job/jobcont.h"
+#include "job/jobwriter.h"
+#include "node/nodecont.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+#include "tests/node/scripted_node.h"
+#include "tests/support/globalsguard.h"
+#include "tests/support/scoped.h"
+#include "tests/support/tempdir.h"
+
+namespace {
+
+using testing_support::ScriptedNode;
+
+unsigned timerSetTo = 0;
+void RecordTimer(unsigned ms) { timerSetTo = ms; }
+
+jobwriter::JobSpec Renders(std::uint32_t frames) {
+  jobwriter::JobSpec job;
+  job.submitter = "ALICE";
+  jobwriter::ProcessSpec render;
+  render.last = frames - 1;
+  job.processes = {render};
+  job.goalLast = frames - 1;
+  return job;
+}
+
+class ConsoleTest : public ::testing::Test {
+ protected:
+  ConsoleTest() {
+    WinApp::szNetDrive.clear();
+    WinApp::szNetDir = dir.Dir();
+    WinApp::wResDiskSpace = -1;
+    WinApp::wLogAge = -1;
+    bCanAddJobs = bCanProcessJobs = 1;
+    bRunScheduler = 1;
+    SetSettingsFile(dir.File("velmora.ini"));
+    SetShell(&shell);
+    SetPollTick(20);
+    SetPollTimerSetter(RecordTimer);
+  }
+  ~ConsoleTest() override {
+    SetPollTimerSetter(nullptr);
+    SetShell(nullptr);
+    while (Node* node = Nodes.Pop()) delete node;
+    while (Job* job = Jobs.Pop()) delete job;
+  }
+
+  void WriteJob(const std::string& name, std::uint32_t frames) {
+    platform::MakeDirectory(dir.File(name));
+    ASSERT_EQ(0, jobwriter::WriteJobFile(dir.File(name + "/" + name + ".JOB"), Renders(frames)));
+  }
+  void Submit(const std::string& name, std::uint32_t frames = 4) {
+    WriteJob(name, frames);
+    dir.Write(name + ".JBN", "");
+  }
+  // Registers the node and cycles until it is ACTIVE.
+  ScriptedNode Activate(const std::string& name, std::uint16_t rating = 300) {
+    ScriptedNode node(dir.Dir(), name);
+    node.Register(rating);
+    PollCycle();
+    EXPECT_EQ(nmNetHandshakesToInactive, node.Take().value_or(NetPacket{}).wMsg);
+    node.Send(nmNodeActivating);
+    return node;
+  }
+  std::string Run(const std::string& line, int* outcome = nullptr) {
+    out.str("");
+    int result = RunConsoleCommand(line, shell, out);
+    if (outcome) *outcome = result;
+    return out.str();
+  }
+
+  testing_support::GlobalsGuard globals;
+  testing_support::TempDir dir;
+  std::ostringstream out, err;
+  ConsoleShell shell{out, err};
+};
+
+TEST_F(ConsoleTest, CycleRunsItsStepsOnlyWhenNoneIsUnderWay) {
+  Submit("ANIM");
+  bIgnoreTimer = 1;
+  PollCycle();  // a tick during a cycle is dropped
+  EXPECT_EQ(0, Jobs.lCount);
+  EXPECT_TRUE(platform::FileExists(dir.File("ANIM.JBN")));
+  bIgnoreTimer = 0;
+  PollCycle();
+  EXPECT_EQ(1, Jobs.lCount);
+  EXPECT_FALSE(platform::FileExists(dir.File("ANIM.JBN")));
+  EXPECT_EQ(0, bIgnoreTimer);
+}
+
+TEST_F(ConsoleTest, SchedulingStepRunsOnlyWhenAsked) {
+  ScriptedNode node = Activate("N1");
+  PollCycle();  // ACTIVE now; the scheduling step found nothing to do
+  EXPECT_EQ(0, bRunScheduler);
+  WriteJob("ANIM", 4);
+  ASSERT_EQ(0, Jobs.AddNewJob(nullptr, "ANIM"));
+  bRunScheduler = 0;
+  PollCycle();  // nothing asked for the step: no task goes out
+  EXPECT_FALSE(node.Take());
+  bRunScheduler = 1;
+  PollCycle();
+  EXPECT_EQ(nmNetRequestNewJobTask, node.Take().value_or(NetPacket{}).wMsg);
+  EXPECT_EQ(0, bRunScheduler);
+  node.Send(nmNodeTaskComplete, 0, 3);
+  PollCycle();  // the completion asks, and the next task goes out in the same cycle
+  EXPECT_EQ(nmNetRequestCurrentJobTask, node.Take().value_or(NetPacket{}).wMsg);
+
+  // A request the step leaves for the next cycle survives its clearing.
+  bRunScheduler = 1;
+  bRunSchedulerNext = 1;
+  PollCycle();
+  EXPECT_EQ(1, bRunScheduler);
+  EXPECT_EQ(0, bRunSchedulerNext);
+}
+
+TEST_F(ConsoleTest, ProcessAndAcceptSetTheTimerAndWriteTheStartGroup) {
+  EXPECT_EQ(20u, PollInterval());
+  EXPECT_EQ("", Run("process off"));
+  EXPECT_EQ(0, bCanProcessJobs);
+  EXPECT_EQ(100u, timerSetTo);
+  EXPECT_EQ(100u, PollInterval());
+  const std::string ini = SettingsFile();
+  EXPECT_EQ(0, platform::GetPrivateProfileInt("Misc", "Process", 9, ini));
+  EXPECT_EQ(1, platform::GetPrivateProfileInt("Misc", "Accept", 9, ini));
+  EXPECT_EQ(1, platform::GetPrivateProfileInt("Misc", "Activate", 9, ini));
+  timerSetTo = 0;
+  Run("process off");  // already off: nothing to toggle
+  EXPECT_EQ(0u, timerSetTo);
+  bRunScheduler = 0;
+  Run("process on");
+  EXPECT_EQ(1, bRunScheduler);
+  EXPECT_EQ(20u, timerSetTo);
+
+  Submit("LATE");
+  Run("accept off");
+  EXPECT_EQ(0, platform::GetPrivateProfileInt("Misc", "Accept", 9, ini));
+  PollCycle();  // the notice waits on the drive
+  EXPECT_TRUE(platform::FileExists(dir.File("LATE.JBN")));
+  Run("accept on");
+  PollCycle();
+  EXPECT_EQ(1, Jobs.lCount);
+}
+
+TEST_F(ConsoleTest, BadCommandsAnswerOneErrorLineAndChangeNothing) {
+  Submit("ANIM");
+  PollCycle();
+  const Job* job = Jobs.GetPtr(0);
+  const JobState state = job->State;
+  for (const char* line : {"frobnicate", "process", "process maybe", "accept on off", "stop",
+                           "stop NOSUCH", "stop ANIMATION", "delete ANIM extra", "disconnect",
+                           "disconnect NOSUCH", "disconnect N1 later", "jobs all", "exit now",
+                           "log"}) {
+    std::string answer = Run(line);
+    EXPECT_EQ(0u, answer.rfind("error: ", 0)) << line;
+    EXPECT_EQ(1, std::count(answer.begin(), answer.end(), '\n')) << line;
+  }
+  EXPECT_EQ("", Run(""));
+  EXPECT_EQ(state, job->State);
+  EXPECT_EQ(0, job->bRemove);
+  EXPECT_EQ(1, bCanProcessJobs);
+  EXPECT_EQ(1, bCanAddJobs);
+}
+
+TEST_F(ConsoleTest, JobCommandsAndTheJobList) {
+  Submit("ANIM");
+  Submit("BETA", 2);
+  PollCycle();
+  EXPECT_EQ("ANIM\tWaiting\t4\t0\t0\t0\nBETA\tWaiting\t2\t0\t0\t0\n", Run("jobs"));
+  Run("stop anim");  // names of jobs match without regard to case
+  EXPECT_EQ(jsStopped, Jobs.GetPtr(0)->State);
+  Run("restart ANIM");
+  EXPECT_EQ(jsWaiting, Jobs.GetPtr(0)->State);
+
+  const std::string path = Run("log ANIM");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ('\n', path.back());
+  EXPECT_EQ(1, std::count(path.begin(), path.end(), '\n'));
+  EXPECT_TRUE(platform::FileExists(path.substr(0, path.size() - 1))) << path;
+  EXPECT_NE("", Run("errors ANIM"));
+
+  Run("delete BETA");
+  EXPECT_EQ(1, Jobs.GetPtr(1)->bRemove);
+  PollCycle();
+  EXPECT_EQ("ANIM\tWaiting\t4\t0\t0\t0\n", Run("jobs"));
+  EXPECT_FALSE(platform::IsDirectory(dir.File("BETA")));
+}
+
+TEST_F(ConsoleTest, DisconnectRequeuesOrAbortsAndExitEndsOnlyWithEveryNodeGone) {
+  ScriptedNode keep = Activate("KEEP", 300);
+  ScriptedNode drop = Activate("DROP", 100);
+  Submit("ANIM");
+  PollCycle();
+  ASSERT_TRUE(keep.Take());
+  ASSERT_TRUE(drop.Take());
+  EXPECT_EQ("KEEP\tPROCESSING\t300\tANIM\t0\t0\nDROP\tPROCESSING\t100\tANIM\t1\t0\n", Run("nodes"));
+
+  Run("disconnect DROP abort");
+  EXPECT_TRUE(drop.AllFilesGone());
+  EXPECT_EQ(1u, Jobs.GetPtr(0)->lErrors);  // aborted: the task is errored
+  EXPECT_EQ("KEEP\tPROCESSING\t300\tANIM\t0\t0\n", Run("nodes"));
+  Run("requeue ANIM");
+  EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors);
+
+  int outcome = cmdDone;
+  Run("exit", &outcome);
+  EXPECT_EQ(cmdEndProgram, outcome);
+  EXPECT_TRUE(keep.AllFilesGone());
+  EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors);  // requeued, not errored
+  EXPECT_EQ(0, Jobs.GetPtr(0)->nActiveTasks);
+}
+
+TEST(ConsoleShellTest, ErrorLinesStayOneLine) {
+  std::ostringstream out, err;
+  ConsoleShell shell(out, err);
+  shell.ShowErrorLine("10:20:30 #261: Can't create new job <A\nB\tC\x7F>. Job denied");
+  EXPECT_EQ("10:20:30 #261: Can't create new job <A?B?C?>. Job denied\n", err.str());
+  EXPECT_EQ("", out.str());
+}
+
+}  // namespace
