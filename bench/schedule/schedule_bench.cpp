@@ -7,7 +7,9 @@
 // disk (process 2, the goal). Every idle node makes the literal search walk
 // every goal of every job and every path below it: five tasks per goal frame,
 // sixteen jobs, 256 times. The scheduler walks the jobs once per step. The
-// F sweep shows the step growing linearly with the number of frames.
+// F sweep shows the step growing linearly with the number of frames. Both
+// hand out the same 192 tasks through the node files and the event logs;
+// that cost alone is measured too, so the ratio of the searches shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -116,7 +118,30 @@ void Step(benchmark::State& state) {
 void BM_LiteralStep(benchmark::State& state) { Step<true>(state); }
 void BM_Step(benchmark::State& state) { Step<false>(state); }
 
+// The floor of any scheduler: handing the step's tasks to the same nodes
+// without searching (one packet and one log record each).
+void BM_HandOutOnly(benchmark::State& state) {
+  BenchFarm bench(static_cast<std::uint32_t>(state.range(0)));
+  bench.farm.Enter();
+  bCanProcessJobs = 1;
+  WinApp::bJobOrder = 0;
+  bench.farm.jobs.ScheduleTasks(bench.farm.nodes);
+  std::vector<std::pair<Node*, Task>> given;
+  for (Node* node = bench.farm.nodes.Head(); node; node = NodeContainer::Next(node)) {
+    if (node->bHasTask) given.emplace_back(node, node->task);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<Job*> jobs;
+    for (const auto& [node, task] : given) jobs.push_back(node->pJob);
+    bench.Reset();
+    state.ResumeTiming();
+    for (std::size_t n = 0; n < given.size(); ++n) jobs[n]->AssignTask(given[n].first, given[n].second);
+  }
+}
+
 BENCHMARK(BM_LiteralStep)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_HandOutOnly)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Keeps the time of every run and prints the ratio of the two steps at the
@@ -133,10 +158,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::Finalize();
     const auto literal = times_.find("BM_LiteralStep/2000/iterations:3");
     const auto fast = times_.find("BM_Step/2000");
-    if (literal != times_.end() && fast != times_.end() && fast->second > 0) {
-      std::printf("\nscheduling step, 256 nodes, 16 jobs of 3 x 2000 frames: literal search %.1f ms, "
-                  "scheduler %.2f ms, ratio %.0fx\n",
-                  literal->second, fast->second, literal->second / fast->second);
+    const auto handOut = times_.find("BM_HandOutOnly/2000");
+    if (literal == times_.end() || fast == times_.end() || fast->second <= 0) return;
+    std::printf("\nscheduling step, 256 nodes, 16 jobs of 3 x 2000 frames: literal search %.1f ms, "
+                "scheduler %.2f ms, ratio %.0fx\n",
+                literal->second, fast->second, literal->second / fast->second);
+    if (handOut != times_.end() && fast->second > handOut->second) {
+      std::printf("without the %.2f ms of handing out the tasks: %.1f ms against %.2f ms, ratio %.0fx\n",
+                  handOut->second, literal->second - handOut->second, fast->second - handOut->second,
+                  (literal->second - handOut->second) / (fast->second - handOut->second));
     }
   }
 
