@@ -31,7 +31,7 @@ constexpr std::size_t kMaxInput = 64 * 1024;
 // either, which only measures the disk and the allocator. The reader still
 // sees every input.
 constexpr std::uint32_t kMaxDirectories = 64;
-constexpr std::uint64_t kMaxRecords = 1 << 20;
+constexpr std::uint64_t kMaxRecords = 1 << 18;  // one process of 65535 frames
 
 // Drops every error line: refused jobs are what the fuzzer produces most.
 class QuietShell : public Shell {
