@@ -9,6 +9,7 @@
 #include "core/usererror.h"
 #include "job/jobpaths.h"
 #include "log/joblist.h"
+#include "node/nodecont.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -91,7 +92,7 @@ void JobContainer::UpdateStatusWindow() {
   if (status) status->SetNetStatus(bCanProcessJobs, active > 0);
 }
 
-void JobContainer::Cleanup(NodeContainer& /*nodes*/) {
+void JobContainer::Cleanup(NodeContainer& nodes) {
   for (long i = 0; i < lCount;) {
     Job* job = GetPtr(i);
     if (job->bRemove) {
@@ -111,6 +112,7 @@ void JobContainer::Cleanup(NodeContainer& /*nodes*/) {
       RecordJobList();
       job->DeleteJobFiles();
       if (StatusView* status = TheShell().StatusWindow()) status->RemoveJob(job);
+      nodes.ForgetJob(job);  // no idle node may take a later job at this address for it
       delete job;
       continue;  // index i now holds the next job
     }

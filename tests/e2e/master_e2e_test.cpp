@@ -156,6 +156,22 @@ TEST_F(MasterE2E, RoadOfOneJobFromRegistrationToFormattedLog) {
   EXPECT_EQ(0, master->WaitExit(milliseconds(10000)));
 }
 
+TEST_F(MasterE2E, JobAfterARemovedOneComesAsANewJob) {
+  FarmNode& node = farm.AddNode("ONLY", 300);
+  Start();
+  RegisterAll();
+  // The second job's object may take the first one's place in memory; the
+  // node is still told it is another job.
+  for (const char* name : {"FIRST", "SECOND"}) {
+    farm.Submit(name, RenderJob(2));
+    ASSERT_TRUE(Wait([&] { return JobGone(name); })) << master->err();
+  }
+  std::vector<std::string> jobs;
+  for (const Assignment& task : node.tasks) jobs.push_back(task.job);
+  EXPECT_EQ((std::vector<std::string>{"FIRST", "FIRST", "SECOND", "SECOND"}), jobs);
+  EXPECT_EQ(2, std::count(node.received.begin(), node.received.end(), nmNetRequestNewJobTask));
+}
+
 TEST_F(MasterE2E, SecondMasterOnTheSameDirectoryIsRefused) {
   Start();
   EXPECT_EQ("", Ask("jobs"));
