@@ -12,7 +12,6 @@
 #include "job/job.h"
 #include "job/jobpaths.h"
 #include "platform/dirsearch.h"
-#include "platform/path.h"
 #include "platform/files.h"
 
 void Job::TaskDone(Task& task, unsigned short result) {
@@ -117,13 +116,15 @@ int Job::_willUse(const VL_Output& out) {
 
 void Job::_delete(const VL_Output& out) {
   if (_outputState(out.wProcess, out.wOutput, out.lIndex) != osAvailable) return;
-  const std::string dir = JobDirectory() + "/" + ProcessDirName(out.wProcess, true) + "/" +
-                          OutputDirName(out.wOutput, true);
-  const auto found = platform::FindFiles(dir + "/" + OutputFileBase(out.lIndex) + ".*");
-  if (!found.empty()) {
-    const std::string file = platform::ResolvePath(dir) + "/" + found.front().name;
-    const int err = platform::RemoveFile(file);
-    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), file);
+  // The directories spelt as the master creates them resolve at once; any
+  // other spelling on disk is found all the same.
+  const auto file = platform::FindFirstFile(SharedDirectory() + szName + "/" +
+                                            ProcessDirName(out.wProcess) + "/" +
+                                            OutputDirName(out.wOutput) + "/" +
+                                            OutputFileBase(out.lIndex) + ".*");
+  if (file) {
+    const int err = platform::RemoveFile(*file);
+    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), *file);
   }
   _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
 }

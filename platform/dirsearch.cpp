@@ -76,27 +76,58 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
   return GlobMatch(pattern, name);
 }
 
-std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib) {
-  PathParts parts = SplitPath(pathPattern);
-  std::string pattern = parts.name + parts.ext;
-  std::string dir = parts.dir.empty() ? std::string() : ResolvePath(parts.dir);
-  std::vector<DirEntry> entries;
+namespace {
+
+// Hands the entries FindFiles gives for `pathPattern`, in directory order and
+// each with the directory as found on disk (empty or ending in a separator),
+// to `take(dir, entry)` until it returns false.
+template <typename Take>
+void Search(const std::string& pathPattern, unsigned attrib, Take take) {
+  const PathParts parts = SplitPath(pathPattern);
+  const std::string pattern = parts.name + parts.ext;
+  // A directory spelled as on disk opens at once; only a failure asks for
+  // the spelling without regard to case.
+  std::string dir = parts.dir;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return entries;
+  if (!d && !dir.empty()) {
+    dir = ResolvePath(dir);
+    if (dir != parts.dir) d = opendir(dir.c_str());
+  }
+  if (!d) return;
   while (dirent* e = readdir(d)) {
-    std::string name = e->d_name;
+    // Only names that match are looked at further.
+    const std::string_view name = e->d_name;
     if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
-    bool isDir = S_ISDIR(st.st_mode);
+    const bool isDir = S_ISDIR(st.st_mode);
     if (!isDir && !S_ISREG(st.st_mode)) continue;
     if (isDir && !(attrib & kAttrDirectory)) continue;
-    DirEntry entry = MakeEntry(name, st);
+    DirEntry entry = MakeEntry(std::string(name), st);
     if ((entry.attrib & kAttrHidden) && !(attrib & kAttrHidden)) continue;
-    entries.push_back(std::move(entry));
+    if (!take(dir, std::move(entry))) break;
   }
   closedir(d);
+}
+
+}  // namespace
+
+std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib) {
+  std::vector<DirEntry> entries;
+  Search(pathPattern, attrib, [&entries](const std::string&, DirEntry entry) {
+    entries.push_back(std::move(entry));
+    return true;
+  });
   return entries;
+}
+
+std::optional<std::string> FindFirstFile(const std::string& pathPattern) {
+  std::optional<std::string> found;
+  Search(pathPattern, 0, [&found](const std::string& dir, const DirEntry& entry) {
+    found = dir + entry.name;
+    return false;
+  });
+  return found;
 }
 
 std::optional<DirEntry> LookUp(const std::string& path) {

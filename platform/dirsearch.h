@@ -35,6 +35,10 @@ bool WildcardMatch(std::string_view pattern, std::string_view name);
 // (kAttrDirectory) as well. A directory that can't be read gives no entries.
 std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib = 0);
 
+// The path, spelled as on disk, of the first entry FindFiles(pathPattern)
+// gives, found without looking at the entries after it; nothing when there is none.
+std::optional<std::string> FindFirstFile(const std::string& pathPattern);
+
 // The directory entry of one file (looked up without regard to case), or
 // nothing when it does not exist.
 std::optional<DirEntry> LookUp(const std::string& path);

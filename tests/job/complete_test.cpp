@@ -2,6 +2,12 @@
 // errors of the job, and the requeue of errors.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "job/jobpaths.h"
 #include "log/joblog.h"
 #include "node/node.h"
@@ -102,6 +108,73 @@ TEST_F(CompleteTest, OutputsAreDeletedOnceNoRemainingTaskNeedsThem) {
   EXPECT_TRUE(platform::FileExists(other));
   EXPECT_EQ(job->State, jsComplete);
   EXPECT_TRUE(shell->errorLines.empty());
+}
+
+TEST_F(CompleteTest, OutputFileIsFoundWithoutRegardToCase) {
+  // One goal task, 7, whose output goes as soon as it is done; the job's
+  // directories are made first when a row spells them in its own way.
+  const struct {
+    const char* job;
+    const char* dirs;  // made before the job is loaded, or null
+    const char* file;   // the output a node wrote
+    const char* other;  // a file beside it that stays
+  } rows[] = {
+      {"JOB1", nullptr, "PROC0/OUTPUT1/INDX0007.TGA", "PROC0/OUTPUT1/INDX00070.TGA"},
+      {"JOB2", nullptr, "PROC0/OUTPUT1/indx0007.tga", "PROC0/OUTPUT1/indx0008.tga"},
+      {"JOB3", nullptr, "PROC0/OUTPUT1/Indx0007", "PROC0/OUTPUT1/Indx0007x"},
+      {"JOB4", "proc0/Output1", "proc0/Output1/indx0007.Tga", "proc0/Output1/indx.Tga"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string job = std::string(row.job) + "/";
+    if (row.dirs) {
+      platform::MakeDirectory(dir.File(job));
+      platform::MakeDirectory(dir.File(job + "proc0"));
+      platform::MakeDirectory(dir.File(job + row.dirs));
+    }
+    auto loaded = Load(Goal(0, 7, 7, 1, {Proc(7, 7)}), row.job);
+    const std::string output = dir.Write(job + row.file, "frame");
+    const std::string other = dir.Write(job + row.other, "another index");
+    Finish(*loaded, 0, 7);
+    EXPECT_FALSE(platform::FileExists(output));
+    EXPECT_TRUE(platform::FileExists(other));
+    EXPECT_EQ(loaded->_outputState(0, 1, 7), osMissing);
+  }
+  EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+}
+
+TEST_F(CompleteTest, OutputThatCannotBeDeletedIsReportedAndGoesMissing) {
+  auto job = Load(Goal(0, 7, 7, 1, {Proc(7, 7)}));
+  const std::string output = dir.Write("JOB1/PROC0/OUTPUT1/INDX0007.TGA", "frame");
+  // A read-only directory keeps the file, except from root: for root the
+  // file is made immutable, and given back its flags at the end.
+  const std::string outDir = dir.File("JOB1/PROC0/OUTPUT1");
+  const int fd = open(output.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int flags = 0;
+  const bool root = geteuid() == 0;
+  if (root) {
+    const bool got = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    int immutable = flags | FS_IMMUTABLE_FL;
+    if (!got || ioctl(fd, FS_IOC_SETFLAGS, &immutable) != 0) {
+      close(fd);
+      GTEST_SKIP() << "no immutable files here";
+    }
+  } else {
+    chmod(outDir.c_str(), 0555);
+  }
+  Finish(*job, 0, 7);
+  if (root) {
+    ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  } else {
+    chmod(outDir.c_str(), 0777);
+  }
+  close(fd);
+  EXPECT_TRUE(platform::FileExists(output));
+  EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
+  EXPECT_EQ(shell->errorLines.size(), 1u);
+  EXPECT_EQ(job->_outputState(0, 1, 7), osMissing);
+  EXPECT_EQ(job->State, jsComplete);
 }
 
 TEST_F(CompleteTest, AssignmentGoesThroughTheNode) {

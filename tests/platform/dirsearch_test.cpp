@@ -108,4 +108,37 @@ TEST_F(FindFilesTest, DirectoryPartIsFoundWithoutRegardToCase) {
   EXPECT_EQ(Names(dir.File("proc0\\output1\\indx0007.*")), (std::vector<std::string>{"indx0007.tga"}));
 }
 
+TEST_F(FindFilesTest, FirstFileIsThePathOfTheFirstEntryFound) {
+  mkdir(dir.File("PROC0").c_str(), 0777);
+  mkdir(dir.File("PROC0/Output1").c_str(), 0777);
+  dir.Write("PROC0/Output1/INDX0007.TGA", "");
+  dir.Write("PROC0/Output1/indx00070.tga", "");
+  struct Case {
+    const char* pattern;
+    const char* path;  // inside the directory, or null for none
+  };
+  const Case cases[] = {
+      {"node1.*", "NODE1.NEW"},
+      {"proc0\\output1\\indx0007.*", "PROC0/Output1/INDX0007.TGA"},  // directories in another case
+      {"PROC0/Output1/indx0007.*", "PROC0/Output1/INDX0007.TGA"},
+      {"sub.*", nullptr},       // a directory is no file
+      {".hidden.*", nullptr},   // nor is a hidden file
+      {"dangling.*", nullptr},  // nor a link that leads nowhere
+      {"missing/*.*", nullptr},
+      {"PROC0/Output1/indx0008.*", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto found = platform::FindFirstFile(dir.File(c.pattern));
+    if (c.path) {
+      EXPECT_EQ(found, dir.File(c.path)) << c.pattern;
+    } else {
+      EXPECT_FALSE(found) << c.pattern << ": " << *found;
+    }
+  }
+  // Of several matches, the one FindFiles gives first.
+  const auto all = platform::FindFiles(dir.File("*.new"));
+  ASSERT_FALSE(all.empty());
+  EXPECT_EQ(platform::FindFirstFile(dir.File("*.new")), dir.File(all.front().name));
+}
+
 }  // namespace
