@@ -1,8 +1,128 @@
 #!/usr/bin/env bash
-# Runs a demo farm. Until the node agent and job tool exist, it only builds.
+# Runs a demo farm: sets up and builds, starts the master headless on a fresh
+# shared directory with four render-node agents, submits a job, shows its
+# progress until it completes, then prints the render summary and where the
+# delivered result is. Every process it started is stopped on exit and on Ctrl-C.
+#
+#   scripts/demo.sh [--movie] [--frames A-B]
+#     --movie      deliver one movie of all frames instead of every frame
+#     --frames     the frames to render (default 1-36)
+#   With VL_BIN_DIR set, the programs there are used and nothing is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset release >/dev/null
-cmake --build --preset release
-echo "demo: the demo farm is not available yet; the master and tools were built in build/release/bin"
+
+movie=()
+frames=1-36
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --movie) movie=(--movie) ;;
+    --frames) [ $# -ge 2 ] || { echo "demo: --frames needs A-B" >&2; exit 2; }; frames=$2; shift ;;
+    -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    *) echo "demo: unknown option '$1' (try --help)" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+if [ -n "${VL_BIN_DIR:-}" ]; then
+  bin=$VL_BIN_DIR
+else
+  scripts/setup.sh
+  cmake --preset release >/dev/null
+  cmake --build --preset release --target velmora vlnode vljob
+  bin=$PWD/build/release/bin
+fi
+
+farm=$(mktemp -d "${TMPDIR:-/tmp}/velmora-demo.XXXXXX")
+net=$farm/net
+mkdir -p "$net"
+printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n' "$net" > "$farm/velmora.ini"
+
+pids=()
+master=
+cleanup() {
+  trap - EXIT INT TERM
+  # Agents first, so they leave while the master still listens; then the master.
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$master" ]; then
+    kill -TERM "$master" 2>/dev/null || true
+    wait "$master" 2>/dev/null || true
+  fi
+  exec 3>&- 2>/dev/null || true
+  rm -f "$farm/console"
+}
+trap cleanup EXIT
+trap 'echo; echo "demo: interrupted"; exit 130' INT TERM
+
+# The master's console: commands go in through a FIFO held open here, answers
+# come out in master.out.
+mkfifo "$farm/console"
+"$bin/velmora" --headless --settings "$farm/velmora.ini" --tick-ms 200 \
+  < "$farm/console" > "$farm/master.out" 2> "$farm/master.err" &
+master=$!
+exec 3> "$farm/console"
+
+# Four agents of different speed; STORE cannot render (no capability bit 0)
+# and is the one that takes the finished frames off the farm.
+agent() {  # name rating caps frame-ms
+  "$bin/vlnode" --shared "$net" --name "$1" --rating "$2" --caps "$3" --render builtin \
+    --frame-ms "$4" --store "$farm/store-$1" --poll-ms 100 --quiet 2>> "$farm/agents.err" &
+  pids+=($!)
+}
+agent FAST 700 1 500
+agent MEDIUM 400 1 1000
+agent SLOW 200 1 2000
+agent STORE 100 0 0
+
+"$bin/vljob" --shared "$net" --name DEMO --frames "$frames" --composite --require STORE "${movie[@]}"
+
+# The progress bar follows the PERCENT column of the master's `jobs` answer;
+# the job is complete once its formatted log appears in LOGS.DIR.
+bar() {  # percent
+  local width=40 filled=$(($1 * 40 / 100))
+  printf '\r  DEMO [%s%s] %3d%%' "$(printf '%*s' "$filled" '' | tr ' ' '#')" \
+    "$(printf '%*s' $((width - filled)) '' | tr ' ' '.')" "$1"
+}
+percent=0 shown=-10 deadline=$((SECONDS + 300))
+echo "demo: rendering on 4 agents (farm directory $farm)"
+while ! compgen -G "$net/LOGS.DIR/DEMO.*" > /dev/null; do
+  if ! kill -0 "$master" 2>/dev/null; then
+    echo "demo: the master stopped; its errors:" >&2
+    cat "$farm/master.err" >&2
+    exit 1
+  fi
+  if [ $SECONDS -gt $deadline ]; then
+    echo "demo: the job did not complete within 5 minutes; master errors:" >&2
+    cat "$farm/master.err" >&2
+    exit 1
+  fi
+  echo jobs >&3
+  sleep 0.5
+  latest=$(awk -F'\t' '$1 == "DEMO" { p = $6 } END { print p }' "$farm/master.out")
+  [ -n "$latest" ] && percent=${latest%\%}
+  if [ -t 1 ]; then
+    bar "$percent"
+  elif [ $((percent / 10)) -ne $((shown / 10)) ]; then
+    echo "  DEMO ${percent}%"
+  fi
+  shown=$percent
+done
+if [ -t 1 ]; then
+  bar 100
+  echo
+elif [ "$shown" -lt 100 ]; then
+  echo "  DEMO 100%"
+fi
+
+log=$(ls "$net"/LOGS.DIR/DEMO.* | head -n 1)
+echo
+echo "Formatted log: $log"
+tr -d '\r' < "$log" | sed -n '/^Render Summary:/,$p'
+echo
+delivered=$farm/store-STORE/DEMO
+if [ ${#movie[@]} -gt 0 ]; then
+  echo "Delivered movie: $(ls "$delivered"/DEMO.* 2>/dev/null | head -n 1)"
+else
+  echo "Delivered frames: $delivered/ ($(ls "$delivered" | wc -l) PPM pictures)"
+fi
+echo "The farm directory $farm is kept for you to look at; remove it when done."

@@ -50,8 +50,7 @@ std::string CheckSubmission(const SubmitOptions& o) {
   for (const jobwriter::ProcessSpec& p : BuildJobSpec(o).processes) {
     if (!WithinProcessBounds(p))
       return "too many frames for one job (" + std::to_string(std::uint64_t{o.last} - o.first + 1) +
-             "); the master takes up to 6553 per process, 2184 with --composite, and a movie of up to "
-             "6553 frames";
+             "); the master takes up to 6553, or 2184 with --composite";
   }
   return {};
 }

@@ -5,6 +5,14 @@
 
 namespace {
 
+constexpr unsigned kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+
+// The dithered level (0 to levels - 1) of channel value v: the floor of
+// v * (levels - 1) / 255 plus a threshold strictly between 0 and 1.
+unsigned Level(unsigned v, unsigned levels, unsigned threshold) {
+  return (v * (levels - 1) * 32 + (2 * threshold + 1) * 255) / (255 * 32);
+}
+
 void PutWord(std::string& out, unsigned v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>((v >> 8) & 0xFF);
@@ -81,6 +89,11 @@ void CompressPixels(const std::vector<std::uint8_t>& pixels, std::string& out) {
 
 }  // namespace
 
+unsigned GifPaletteIndex(const std::uint8_t* rgb, int x, int y) {
+  const unsigned t = kBayer[y & 3][x & 3];
+  return Level(rgb[0], 8, t) << 5 | Level(rgb[1], 8, t) << 2 | Level(rgb[2], 4, t);
+}
+
 std::string EncodeGif(const std::vector<Image>& frames, unsigned delayCs) {
   if (frames.empty()) return {};
   const int w = frames[0].width, h = frames[0].height;
@@ -117,7 +130,9 @@ std::string EncodeGif(const std::vector<Image>& frames, unsigned delayCs) {
     PutWord(out, static_cast<unsigned>(w));
     PutWord(out, static_cast<unsigned>(h));
     out += '\0';
-    for (std::size_t p = 0; p < pixels.size(); ++p) pixels[p] = static_cast<std::uint8_t>(GifPaletteIndex(&f.rgb[p * 3]));
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        pixels[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(GifPaletteIndex(f.At(x, y), x, y));
     CompressPixels(pixels, out);
   }
   out += '\x3B';

@@ -8,10 +8,10 @@
 
 #include "tools/vlnode/image.h"
 
-// The palette index of a colour: RRRGGGBB.
-inline unsigned GifPaletteIndex(const std::uint8_t* rgb) {
-  return (rgb[0] >> 5) << 5 | (rgb[1] >> 5) << 2 | rgb[2] >> 6;
-}
+// The palette index (RRRGGGBB) of the colour `rgb` at pixel (x, y): each
+// channel is ordered-dithered with a 4 x 4 Bayer pattern between its two
+// nearest palette levels; a colour on the palette maps to itself.
+unsigned GifPaletteIndex(const std::uint8_t* rgb, int x, int y);
 
 // The GIF file of `frames`, shown `delayCs` hundredths of a second each.
 // Empty when there are no frames, their sizes differ or a side exceeds 65535.

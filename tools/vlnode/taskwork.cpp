@@ -185,6 +185,7 @@ TaskOutcome TaskWork::RenderBuiltin(WorkMonitor& monitor) {
     std::vector<int> weights(pictures.size(), 1);
     if (!inputs_.empty() && !inputs_[0].empty()) weights[0] = 2;
     if (!BlendImages(pictures, weights, blend)) return TaskError(tecFileReadError);
+    StampFrameNumber(blend, order_.frame);
   }
   // The built-in renderer takes the time it is told to, in poll-sized steps.
   const double start = Seconds(CLOCK_MONOTONIC);

@@ -56,9 +56,11 @@ Image RenderTestFrame(std::uint32_t frame, unsigned output) {
       p[2] = Channel(b);
     }
   }
-  DrawNumber(image, frame, 8, 8, 4);
+  StampFrameNumber(image, frame);
   return image;
 }
+
+void StampFrameNumber(Image& image, std::uint32_t frame) { DrawNumber(image, frame, 8, 8, 4); }
 
 bool BlendImages(const std::vector<Image>& images, const std::vector<int>& weights, Image& result) {
   if (images.empty() || weights.size() != images.size()) return false;

@@ -13,6 +13,9 @@ inline constexpr int kTestFrameHeight = 180;
 // Frame `frame` of output `output` (from 1); outputs differ in their tint.
 Image RenderTestFrame(std::uint32_t frame, unsigned output);
 
+// Draws the frame number in the top left corner.
+void StampFrameNumber(Image& image, std::uint32_t frame);
+
 // The weighted average of same-sized pictures. False when there is none or
 // their sizes differ.
 bool BlendImages(const std::vector<Image>& images, const std::vector<int>& weights, Image& result);
