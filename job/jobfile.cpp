@@ -189,7 +189,38 @@ void VL_JobFile::processInputs(std::uint16_t process, std::uint32_t input,
                                std::uint32_t first, std::uint32_t count, VL_Input* out,
                                std::size_t stride) const {
   InputMap map;
-  const bool found = _inputMap(process, static_cast<std::uint16_t>(input), map);
-  for (std::uint32_t n = 0; n < count; ++n)
-    out[n * stride] = found ? _resolve(map, first + n) : VL_Input{};
+  if (!_inputMap(process, static_cast<std::uint16_t>(input), map) || map.last < map.first) {
+    for (std::uint32_t n = 0; n < count; ++n) out[n * stride] = VL_Input{};
+    return;
+  }
+  // The same answers as _resolve, with the range test done as one unsigned
+  // comparison and the table read straight from the contents: index i is
+  // covered when i - first covered index <= span, and its table entry is in
+  // the file when i - first covered index < entries.
+  const std::uint32_t span = map.last - map.first;
+  if (map.kind == kMapLinear) {
+    for (std::uint32_t n = 0; n < count; ++n) {
+      const std::uint32_t index = first + n;
+      out[n * stride] = index - map.first <= span
+                            ? VL_Input{1, map.process, index * map.scale + map.offset, map.output}
+                            : VL_Input{};
+    }
+    return;
+  }
+  const std::uint64_t tableAt = std::uint64_t{map.mapOffset} + 12;
+  const std::uint64_t entries = (sContents.size() - tableAt) / 4;
+  const auto* table = reinterpret_cast<const unsigned char*>(sContents.data()) + tableAt;
+  for (std::uint32_t n = 0; n < count; ++n) {
+    const std::uint32_t rel = first + n - map.first;
+    VL_Input in;
+    if (rel <= span && rel < entries) {
+      const unsigned char* e = table + std::size_t{4} * rel;
+      const std::uint32_t producer = static_cast<std::uint32_t>(e[0]) |
+                                     static_cast<std::uint32_t>(e[1]) << 8 |
+                                     static_cast<std::uint32_t>(e[2]) << 16 |
+                                     static_cast<std::uint32_t>(e[3]) << 24;
+      if (producer != kNoProducerIndex) in = VL_Input{1, map.process, producer, map.output};
+    }
+    out[n * stride] = in;
+  }
 }
