@@ -63,8 +63,10 @@ InputSpec IndexTable(std::uint16_t process, std::uint16_t output, std::uint32_t 
                      std::vector<std::uint32_t> table) {
   InputSpec in;
   in.kind = kMapIndexTable;
-  in.first = first;
-  in.last = first + static_cast<std::uint32_t>(table.size()) - 1;
+  // An empty table covers nothing: first 1, last 0 (first..first - 1 would
+  // wrap round to cover every index).
+  in.first = table.empty() ? 1 : first;
+  in.last = table.empty() ? 0 : first + static_cast<std::uint32_t>(table.size()) - 1;
   in.process = process;
   in.output = output;
   in.table = std::move(table);

@@ -55,7 +55,7 @@ struct JobSpec {
 InputSpec Linear(std::uint16_t process, std::uint16_t output, std::uint32_t first,
                  std::uint32_t last, std::uint32_t scale = 1, std::uint32_t offset = 0);
 // An input covering consumer indexes from `first`, one table entry each
-// (kNoProducerIndex for "none at this index").
+// (kNoProducerIndex for "none at this index"); an empty table covers none.
 InputSpec IndexTable(std::uint16_t process, std::uint16_t output, std::uint32_t first,
                      std::vector<std::uint32_t> table);
 
