@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora builds and tests with. Safe to run again:
-# it only asks apt for what is missing, and refreshes the package lists when
-# a package can't be found (as on a fresh machine that never ran apt-get update).
+# it only asks apt for what is missing, and refreshes the package lists first
+# when apt doesn't know one of them (as on a fresh machine that never ran
+# apt-get update). Not root: through sudo, or it prints the command to run.
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang
+  build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libfmt-dev
   libsdl2-dev libsdl2-image-dev libxmp-dev
@@ -13,7 +14,7 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null)" = installed ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
@@ -23,13 +24,14 @@ elif command -v sudo >/dev/null 2>&1; then
   sudo=(sudo)
 else
   echo "setup: these packages are missing; run as root:" >&2
-  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  echo "  apt-get update && apt-get install -y --no-install-recommends ${missing[*]}" >&2
   exit 1
 fi
 
-export DEBIAN_FRONTEND=noninteractive
+# sudo drops the environment, so the setting goes through env.
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -q)
 echo "setup: installing ${missing[*]}"
-if ! "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
-  "${sudo[@]}" apt-get update -q
-  "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+apt_install() { "${apt[@]}" install -y --no-install-recommends "${missing[@]}"; }
+# Unknown packages: refresh first. A failed install (stale lists): refresh and retry.
+apt-get install -s "${missing[@]}" >/dev/null 2>&1 || "${apt[@]}" update
+apt_install || { "${apt[@]}" update && apt_install; }
