@@ -1,0 +1,280 @@
+// The farm as a user runs it: the real master headless, real vlnode agents
+// and jobs submitted with vljob, on a temporary shared directory. Every wait
+// is bounded and polls; every process is stopped at the end.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "tests/e2e/masterprocess.h"
+#include "tests/support/tempdir.h"
+#include "tools/vlnode/gifwriter.h"
+#include "tools/vlnode/image.h"
+#include "tools/vlnode/testpattern.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::milliseconds;
+
+std::string ToolBinary(const char* name, const char* built) {
+  const char* dir = std::getenv("VL_BIN_DIR");
+  return dir && *dir ? std::string(dir) + "/" + name : built;
+}
+
+// Starts `program` with `args`, its output going to `log`. Returns the pid.
+pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& log) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+// A vlnode agent run as a child.
+class Agent {
+ public:
+  Agent(const std::string& name, const std::vector<std::string>& args, const std::string& log)
+      : name_(name), log_(log), pid_(Spawn(ToolBinary("vlnode", VL_VLNODE), args, log)) {
+    EXPECT_GT(pid_, 0) << "can't start vlnode " << name;
+  }
+  Agent(const Agent&) = delete;
+  Agent& operator=(const Agent&) = delete;
+  ~Agent() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  // Sends `sig` and waits up to `limit` for the end; the exit code, or -1.
+  int End(int sig, milliseconds limit = milliseconds(10000)) {
+    if (pid_ <= 0) return -1;
+    kill(pid_, sig);
+    int status = 0;
+    bool ended = e2e::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, [] {}, limit);
+    if (!ended) return -1;
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Log() const {
+    std::ifstream in(log_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string name_, log_;
+  pid_t pid_;
+};
+
+class FarmTest : public ::testing::Test {
+ protected:
+  FarmTest() {
+    fs::create_directories(Net());
+    temp.Write("velmora.ini", "[Paths]\nNetPath=" + Net() + "/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n");
+  }
+  ~FarmTest() override {
+    agents.clear();
+    if (master && master->Running()) {
+      master->Send("exit");
+      master->WaitExit(milliseconds(10000));
+    }
+  }
+  std::string Net() const { return temp.File("net"); }
+  std::string Store(const std::string& agent) const { return temp.File("store-" + agent); }
+
+  void StartMaster() {
+    master = std::make_unique<e2e::MasterProcess>(
+        std::vector<std::string>{"--headless", "--settings", temp.File("velmora.ini"), "--tick-ms", "20"});
+  }
+  // A built-in-renderer agent taking `frameMs` per frame, with its own store.
+  Agent& StartAgent(const std::string& name, int rating, int frameMs, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--shared", Net(), "--name", name, "--rating", std::to_string(rating),
+                                  "--render", "builtin", "--frame-ms", std::to_string(frameMs), "--store",
+                                  Store(name), "--work", temp.File("work-" + name), "--poll-ms", "20",
+                                  "--movie", "gif"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    agents.push_back(std::make_unique<Agent>(name, args, temp.File(name + ".log")));
+    return *agents.back();
+  }
+  void Submit(const std::vector<std::string>& args) {
+    std::vector<std::string> all{"--shared", Net()};
+    all.insert(all.end(), args.begin(), args.end());
+    pid_t pid = Spawn(ToolBinary("vljob", VL_VLJOB), all, temp.File("vljob.log"));
+    int status = -1;
+    ASSERT_EQ(pid, waitpid(pid, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << temp.Read("vljob.log");
+  }
+
+  bool WaitFor(const std::function<bool()>& done, milliseconds limit = milliseconds(60000)) {
+    return e2e::WaitFor(done, [&] { if (master) master->Pump(); }, limit);
+  }
+  // The formatted log the master wrote when it removed the job, or empty.
+  std::string FormattedLog(const std::string& job) const {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Net() + "/LOGS.DIR", ec))
+      if (entry.path().stem() == job) {
+        std::ifstream in(entry.path());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+      }
+    return {};
+  }
+  bool JobDone(const std::string& job) const { return !FormattedLog(job).empty(); }
+  // True when the formatted log of `job` has a row of `node` on `frame` for
+  // `task` ("Render", "Net-to-Disk") whose status begins with `status`.
+  bool HasRow(const std::string& job, const std::string& frame, const std::string& node, const std::string& task,
+              const std::string& status) const {
+    const std::regex row("^ *" + frame + "  " + node + " +.*  " + task + " +" + status + ".*");
+    std::istringstream lines(FormattedLog(job));
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // the master writes DOS lines
+      if (std::regex_match(line, row)) return true;
+    }
+    return false;
+  }
+  // The field `column` of the master's `nodes` line for `node`.
+  std::string NodeField(const std::string& node, int column) {
+    std::istringstream answer(master->Ask("nodes"));
+    for (std::string line; std::getline(answer, line);) {
+      std::vector<std::string> fields;
+      std::istringstream split(line);
+      for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+      if (fields.size() > static_cast<std::size_t>(column) && fields[0] == node) return fields[column];
+    }
+    return {};
+  }
+  std::vector<std::string> StoredFiles(const std::string& agent, const std::string& job) const {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(Store(agent) + "/" + job, ec))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Diagnostics() const {
+    std::string text = master ? "master stderr:\n" + master->err() : std::string();
+    for (const auto& a : agents) text += "\n" + a->name() + ":\n" + a->Log();
+    return text;
+  }
+  static std::vector<std::string> FrameNames(int first, int last, int step = 1) {
+    std::vector<std::string> names;
+    for (int f = first; f <= last; f += step) {
+      char name[16];
+      std::snprintf(name, sizeof name, "indx%04d.ppm", f);
+      names.push_back(name);
+    }
+    return names;
+  }
+
+  testing_support::TempDir temp;
+  std::unique_ptr<e2e::MasterProcess> master;
+  std::vector<std::unique_ptr<Agent>> agents;
+};
+
+TEST_F(FarmTest, AgentsOfSeveralKindsCarrySeveralJobsToTheirDeliveredResults) {
+  StartMaster();
+  StartAgent("FAST", 700, 20);
+  StartAgent("SLOW", 150, 60);
+  StartAgent("STORE", 100, 0, {"--caps", "0"});
+  Submit({"--name", "SEQ", "--frames", "1-12", "--composite", "--require", "STORE"});
+  Submit({"--name", "CLIP", "--frames", "1-8", "--step", "2", "--movie", "--require", "STORE"});
+  ASSERT_TRUE(WaitFor([&] { return JobDone("SEQ") && JobDone("CLIP"); })) << Diagnostics();
+
+  // Every composite frame reached the storing agent, each a picture.
+  ASSERT_EQ(FrameNames(1, 12), StoredFiles("STORE", "SEQ")) << Diagnostics();
+  for (const std::string& name : StoredFiles("STORE", "SEQ")) {
+    std::ifstream in(Store("STORE") + "/SEQ/" + name);
+    Image picture;
+    EXPECT_TRUE(DecodePpm(std::string(std::istreambuf_iterator<char>(in), {}), picture)) << name;
+  }
+  // The movie holds the rendered frames 1, 3, 5 and 7 in this order.
+  std::vector<Image> frames;
+  for (std::uint32_t f = 1; f <= 7; f += 2) frames.push_back(RenderTestFrame(f, 1));
+  std::ifstream movie(Store("STORE") + "/CLIP/CLIP.gif");
+  EXPECT_EQ(EncodeGif(frames, 8), std::string(std::istreambuf_iterator<char>(movie), {}));
+
+  // The node without the render bit rendered nothing; the summary names the others.
+  EXPECT_FALSE(HasRow("SEQ", "\\d+", "STORE", "Render", "")) << FormattedLog("SEQ");
+  EXPECT_TRUE(HasRow("SEQ", "\\d+", "STORE", "Net-to-Disk", "Completed")) << FormattedLog("SEQ");
+  EXPECT_NE(std::string::npos, FormattedLog("SEQ").find("Render Summary"));
+  EXPECT_TRUE(master->ErrorLines().empty()) << Diagnostics();
+  // Nothing of the jobs is left on the shared drive.
+  EXPECT_FALSE(fs::exists(Net() + "/SEQ"));
+  EXPECT_FALSE(fs::exists(Net() + "/CLIP"));
+
+  // Stopped agents leave cleanly: the master deletes every node file.
+  for (auto& agent : agents) EXPECT_EQ(0, agent->End(SIGTERM)) << agent->Log();
+  ASSERT_TRUE(WaitFor([&] { return master->Ask("nodes").empty(); }, milliseconds(10000)));
+  for (const auto& entry : fs::directory_iterator(Net()))
+    EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "JOBLIST.TXT") << entry.path();
+  EXPECT_TRUE(master->ErrorLines().empty()) << Diagnostics();
+}
+
+TEST_F(FarmTest, TaskOfAKilledAgentIsRequeuedByTheOperatorsDisconnect) {
+  StartMaster();
+  // This agent would take ten minutes per frame; it is killed on its first.
+  Agent& doomed = StartAgent("DOOMED", 700, 600000);
+  Submit({"--name", "KILL", "--frames", "1-3", "--require", "SAFE"});
+  ASSERT_TRUE(WaitFor([&] { return NodeField("DOOMED", 1) == "PROCESSING"; }, milliseconds(20000))) << Diagnostics();
+  const std::string frame = NodeField("DOOMED", 4);
+  doomed.End(SIGKILL);
+
+  StartAgent("SAFE", 100, 10);
+  // The rest of the job gets done, but not the dead agent's frame: the
+  // master still counts it as under way.
+  ASSERT_TRUE(WaitFor([&] { return StoredFiles("SAFE", "KILL").size() == 2; }, milliseconds(20000))) << Diagnostics();
+  EXPECT_FALSE(JobDone("KILL"));
+
+  EXPECT_EQ("", master->Ask("disconnect DOOMED requeue"));
+  ASSERT_TRUE(WaitFor([&] { return JobDone("KILL"); })) << Diagnostics();
+  EXPECT_EQ(FrameNames(1, 3), StoredFiles("SAFE", "KILL"));
+  // The frame the dead agent held was given back and rendered by SAFE.
+  EXPECT_TRUE(HasRow("KILL", frame, "DOOMED", "Render", "Assigned")) << FormattedLog("KILL");
+  EXPECT_TRUE(HasRow("KILL", frame, "SAFE", "Render", "Completed")) << FormattedLog("KILL");
+  EXPECT_FALSE(fs::exists(Net() + "/DOOMED.OUT"));
+  EXPECT_FALSE(fs::exists(Net() + "/DOOMED.NOD"));
+}
+
+TEST_F(FarmTest, MasterRestartedMidJobResumesWithTheAgentsRegisteringAgain) {
+  StartMaster();
+  StartAgent("ALPHA", 500, 80);
+  StartAgent("BETA", 300, 80);
+  Submit({"--name", "LONG", "--frames", "1-16", "--composite", "--require", "ALPHA"});
+  ASSERT_TRUE(WaitFor([&] { return StoredFiles("ALPHA", "LONG").size() >= 3; })) << Diagnostics();
+  ASSERT_FALSE(JobDone("LONG"));
+
+  // Exit disconnects every node (tasks under way go back to the queue); the
+  // agents find their files gone and register again, waiting for a master.
+  master->Send("exit");
+  ASSERT_EQ(0, master->WaitExit(milliseconds(10000))) << master->err();
+  ASSERT_TRUE(WaitFor([&] { return fs::exists(Net() + "/ALPHA.NEW") && fs::exists(Net() + "/BETA.NEW"); },
+                      milliseconds(10000)))
+      << Diagnostics();
+  EXPECT_FALSE(JobDone("LONG"));
+
+  StartMaster();
+  ASSERT_TRUE(WaitFor([&] { return JobDone("LONG"); })) << Diagnostics();
+  EXPECT_EQ(FrameNames(1, 16), StoredFiles("ALPHA", "LONG"));
+  EXPECT_TRUE(master->ErrorLines().empty()) << Diagnostics();
+}
+
+}  // namespace
