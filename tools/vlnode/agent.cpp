@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include "platform/path.h"
 
@@ -215,14 +216,19 @@ bool Agent::Wait(int percent) {
 }
 
 void Agent::Leave() {
-  // Without NAME.OUT the master disconnects the node in its next cycle,
-  // giving back a task it still holds, and deletes the other files.
+  // A last packet (the deactivation, a result) is left for the master to
+  // take first. Then, without NAME.OUT, the master disconnects the node in
+  // its next cycle, giving back a task it still holds, and deletes the other
+  // files.
+  auto waitWhile = [](const std::function<bool()>& condition) {
+    for (const std::uint64_t deadline = NowMs() + kLeaveWaitMs; condition() && NowMs() < deadline;) {
+      struct timespec pause = {0, 20 * 1000 * 1000};
+      nanosleep(&pause, nullptr);
+    }
+  };
+  waitWhile([&] { return !lost_ && !link_.OutEmpty(); });
   link_.Leave();
-  const std::uint64_t deadline = NowMs() + kLeaveWaitMs;
-  while (link_.Accepted() && NowMs() < deadline) {
-    struct timespec pause = {0, 50 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
+  waitWhile([&] { return link_.Accepted(); });
   link_.RemoveLeftovers();
   Say("disconnected");
 }

@@ -84,6 +84,11 @@ bool NodeLink::Alive() const {
          (platform::LookUp(Path(kExtNew)) || platform::LookUp(Path(kExtNod)));
 }
 
+bool NodeLink::OutEmpty() const {
+  std::optional<platform::DirEntry> entry = platform::LookUp(Path(kExtOut));
+  return !entry || entry->size == 0;
+}
+
 bool NodeLink::Accepted() const { return platform::LookUp(Path(kExtNod)).has_value(); }
 
 void NodeLink::Leave() {

@@ -34,6 +34,8 @@ class NodeLink {
   // True while the session's files are there: NAME.OUT, and NAME.NEW or
   // NAME.NOD. The master deletes them when it disconnects or refuses the node.
   bool Alive() const;
+  // True when NAME.OUT holds no packet (or is gone).
+  bool OutEmpty() const;
   // True once the master has accepted the registration (NAME.NOD exists).
   bool Accepted() const;
 
