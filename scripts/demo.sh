@@ -54,13 +54,13 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo; echo "demo: interrupted"; exit 130' INT TERM
 
-# The master's console: commands go in through a FIFO held open here, answers
-# come out in master.out.
+# The master's console: commands go in through a FIFO held open here (read and
+# write, so opening it never waits for the master), answers come out in master.out.
 mkfifo "$farm/console"
 "$bin/velmora" --headless --settings "$farm/velmora.ini" --tick-ms 200 \
   < "$farm/console" > "$farm/master.out" 2> "$farm/master.err" &
 master=$!
-exec 3> "$farm/console"
+exec 3<> "$farm/console"
 
 # Four agents of different speed; STORE cannot render (no capability bit 0)
 # and is the one that takes the finished frames off the farm.
