@@ -83,11 +83,15 @@ bool Agent::Register() {
   registration.szJobName[0] = static_cast<char>(options_.ram);
   registration.szJobName[1] = static_cast<char>(options_.vm);
   if (int err = link_.Register(registration)) {
-    std::fprintf(stderr, "vlnode %s: can't register in %s: %s\n", options_.name.c_str(), options_.shared.c_str(),
-                 std::strerror(err));
+    // Retried every poll interval; the same failure is reported only once.
+    if (err != registerError_)
+      std::fprintf(stderr, "vlnode %s: can't register in %s: %s\n", options_.name.c_str(),
+                   options_.shared.c_str(), std::strerror(err));
+    registerError_ = err;
     Nap();
     return false;
   }
+  registerError_ = 0;
   Say("registering");
   while (!Stopping()) {
     if (!SessionAlive()) return false;

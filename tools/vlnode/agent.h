@@ -48,6 +48,7 @@ class Agent : private WorkMonitor {
   TaskWork work_;
   std::string lastJob_;   // the job of the last task: message 14 means this one
   bool lost_ = false;
+  int registerError_ = 0;  // the last failure to register, reported once
   int reportedPercent_ = -1;
   std::uint64_t reportedAt_ = 0;  // ms on the monotonic clock
 };

@@ -100,8 +100,12 @@ AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string
       ok = args.Value(o.vtr, error);
     } else if (option == "--work") {
       ok = args.Value(o.work, error);
-    } else if (option == "--quiet" && !args.HasInlineValue()) {
+    } else if (option == "--quiet") {
       o.quiet = true;
+      if (args.HasInlineValue()) {
+        error = "option --quiet takes no value";
+        ok = false;
+      }
     } else {
       error = "unknown option '" + std::string(option) + "'";
       ok = false;

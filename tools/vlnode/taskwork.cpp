@@ -3,8 +3,9 @@
 #include <time.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 
 #include "job/jobfile.h"
 #include "job/jobpaths.h"
