@@ -137,6 +137,7 @@ int RunHeadless(const CmdLineOptions& options) {
   SetPollTimerSetter(SetTimer);
   MenuInit();
   const sigset_t waitMask = InstallSignals();
+  Nodes.ReleaseStrandedNodes();
   RestartProcessing();
 
   RunLoop(shell, waitMask);

@@ -89,6 +89,18 @@ void NodeContainer::SearchNewNodes() {
   refusedNames_ = std::move(refused);
 }
 
+void NodeContainer::ReleaseStrandedNodes() {
+  const auto accepted =
+      platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ".NOD"));
+  for (const platform::DirEntry& entry : accepted) {
+    const std::string name = platform::SplitPath(entry.name).name;
+    if (!IsValidNodeName(name.c_str()) || (*this)[name.c_str()]) continue;
+    if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew))) continue;
+    UserError(298, name);
+    DeleteNodeFiles(name.c_str());
+  }
+}
+
 void NodeContainer::MoveByRating(Node* node) {
   for (Node* prev = Prev(node); prev && prev->wRating < node->wRating; prev = Prev(node)) {
     ClearCache();

@@ -38,6 +38,11 @@ class NodeContainer : public tDList<Node> {
   int DisconnectAllNodes();
   // The node named `name` (case-sensitive), or null.
   Node* operator[](const char* name);
+  // At start-up: deletes the files of nodes that an earlier run of the master
+  // had accepted (NAME.NOD without a new NAME.NEW). No node of this run can
+  // ever be serviced through them, so their nodes would wait for ever; with
+  // their files gone they register again.
+  void ReleaseStrandedNodes();
   // Forgets `job` as the last job of the nodes that no longer work on it, so
   // that a later job made at the same address is never taken for it. Called
   // before a job is destroyed.

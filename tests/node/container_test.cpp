@@ -2,6 +2,7 @@
 // removal of disconnected nodes and the operator's disconnect commands.
 #include <gtest/gtest.h>
 
+#include "platform/files.h"
 #include "tests/node/node_fixture.h"
 
 namespace testing_support {
@@ -233,6 +234,32 @@ TEST_F(Container, ForgottenJobIsNeverTakenForTheCurrentOne) {
   EXPECT_EQ(node->pJob, nullptr);
   NetPacket sent = Give(node, agent, job, 1);
   EXPECT_EQ(sent.wMsg, nmNetRequestNewJobTask);
+}
+
+}  // namespace
+}  // namespace testing_support
+
+namespace testing_support {
+namespace {
+
+// A master that died leaves its nodes' files behind; the next run removes the
+// files of nodes it never accepted itself, so they register again, and leaves
+// a node that is re-registering, and everything else, alone.
+TEST_F(Container, StrandedNodesOfAnEarlierRunAreReleased) {
+  dir.Write("OLD1.NOD", std::string(17, '\0'));
+  dir.Write("OLD1.IN", "");
+  dir.Write("OLD1.OUT", "");
+  dir.Write("BACK.NOD", std::string(17, '\0'));
+  dir.Write("BACK.NEW", std::string(17, '\0'));
+  dir.Write("TOOLONGNAME.NOD", "kept");
+  nodes.ReleaseStrandedNodes();
+  for (const char* gone : {"OLD1.NOD", "OLD1.IN", "OLD1.OUT"})
+    EXPECT_FALSE(platform::FileExists(dir.File(gone))) << gone;
+  EXPECT_TRUE(platform::FileExists(dir.File("BACK.NEW")));
+  EXPECT_TRUE(platform::FileExists(dir.File("BACK.NOD")));
+  EXPECT_EQ(dir.Read("TOOLONGNAME.NOD"), "kept");
+  EXPECT_EQ(shell.ErrorTexts(), (std::vector<std::string>{
+      "Node <OLD1> was connected to an earlier run: its files are removed so it registers again"}));
 }
 
 }  // namespace
