@@ -74,9 +74,9 @@ class MasterE2E : public ::testing::Test {
   }
   std::string Ask(const std::string& command) { return master->Ask(command, [&] { farm.StepNodes(); }); }
   bool AllActive() {
-    std::string answer = Ask("nodes");
-    return Lines(answer).size() == farm.nodes.size() &&
-           std::all_of(Lines(answer).begin(), Lines(answer).end(),
+    const std::vector<std::string> lines = Lines(Ask("nodes"));
+    return lines.size() == farm.nodes.size() &&
+           std::all_of(lines.begin(), lines.end(),
                        [](const std::string& l) { return l.find("\tACTIVE\t") != std::string::npos; });
   }
   void RegisterAll() {
