@@ -138,8 +138,10 @@ std::string Job::SubmittedByMessage() const {
   WordToTime(entry->wTime, hour, minute, second);
   WordToDate(entry->wDate, year, month, day);
   const int shown = hour == 0 ? 12 : hour > 12 ? hour - 12 : hour;
+  // The year has two digits, as in 07/15/96: counting from 1900 would show
+  // 2026 as 126.
   return fmt::sprintf("Submitted by %s at %02d:%02d%s %02d/%02d/%02d", szSubmitter, shown, minute,
-                      hour < 12 ? "AM" : "PM", month, day, year - 1900);
+                      hour < 12 ? "AM" : "PM", month, day, year % 100);
 }
 
 char* Job::GetSubmittedByMessage(char* buf, std::size_t size) const {

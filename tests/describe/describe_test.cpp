@@ -110,7 +110,8 @@ TEST_F(DescribeTest, SubmitterLineShowsTwelveHourClockOfJobFile) {
       {1996, 7, 15, 0, 5, "Submitted by ALICE at 12:05AM 07/15/96"},
       {1996, 7, 15, 12, 30, "Submitted by ALICE at 12:30PM 07/15/96"},
       {1996, 7, 15, 13, 7, "Submitted by ALICE at 01:07PM 07/15/96"},
-      {2000, 1, 2, 11, 59, "Submitted by ALICE at 11:59AM 01/02/100"},
+      {2000, 1, 2, 11, 59, "Submitted by ALICE at 11:59AM 01/02/00"},
+      {2026, 12, 20, 8, 15, "Submitted by ALICE at 08:15AM 12/20/26"},
   };
   char buf[Job::kTextBuffer];
   for (const Case& c : cases) {
