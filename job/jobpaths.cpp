@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/globals.h"
+#include "platform/files.h"
 #include "platform/path.h"
 
 std::string SharedDirectory() {
@@ -47,7 +48,15 @@ bool IsUsableJobName(const char* name) {
 }
 
 std::string ResolveIn(const std::string& dir, const std::string& file) {
-  std::string resolved = platform::ResolvePath(dir);
-  if (resolved.empty() || (resolved.back() != '/' && resolved.back() != '\\')) resolved += '/';
-  return platform::ResolvePath(resolved + file);
+  const auto inside = [&file](std::string in) {
+    if (in.empty() || (in.back() != '/' && in.back() != '\\')) in += '/';
+    return in + file;
+  };
+  // Spelt as on disk, the path is found in one look-up; otherwise each part
+  // is looked for under another case, and a file that does not exist yet
+  // goes into the directory as found on disk.
+  const std::string spelt = inside(dir);
+  if (platform::FileExists(spelt)) return spelt;
+  if (std::optional<std::string> found = platform::FindOtherCase(spelt)) return *found;
+  return inside(platform::ResolvePath(dir));
 }

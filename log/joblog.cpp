@@ -1,5 +1,6 @@
 #include "log/joblog.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -17,8 +18,14 @@ constexpr std::size_t kReportedLine = 64;  // a bad line is shown up to this
 
 }  // namespace
 
+namespace {
+
+std::string LogFileName(const char* name) { return std::string(name) + ".LOG"; }
+
+}  // namespace
+
 std::string JobLogPath(const char* name) {
-  return ResolveIn(SharedDirectory() + name, std::string(name) + ".LOG");
+  return ResolveIn(SharedDirectory() + name, LogFileName(name));
 }
 
 // ---------------------------------------------------------------- writing
@@ -33,8 +40,14 @@ int cJobLog::Init(const char* const name) {
 
 int cJobLog::OpenLogFile() {
   CloseLogFile();
-  const std::string path = JobLogPath(szName);
-  const int err = file.Create(path, platform::SharedFile::Mode::ReadWrite);
+  // The log spelt as the master makes it opens at once; only when that fails
+  // is it looked for under another case, or made.
+  std::string path = SharedDirectory() + szName + "/" + LogFileName(szName);
+  int err = file.Open(path, platform::SharedFile::Mode::ReadWrite);
+  if (err == ENOENT || err == ENOTDIR) {
+    path = JobLogPath(szName);
+    err = file.Create(path, platform::SharedFile::Mode::ReadWrite);
+  }
   if (err) {
     UserError(256, err, platform::ErrorText(err), path);
     return 0;

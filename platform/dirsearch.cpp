@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <utility>
 
 #include "platform/path.h"
 
@@ -90,8 +91,10 @@ void Search(const std::string& pathPattern, unsigned attrib, Take take) {
   std::string dir = parts.dir;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d && !dir.empty()) {
-    dir = ResolvePath(dir);
-    if (dir != parts.dir) d = opendir(dir.c_str());
+    if (std::optional<std::string> other = FindOtherCase(dir)) {
+      dir = std::move(*other);
+      if (dir != parts.dir) d = opendir(dir.c_str());
+    }
   }
   if (!d) return;
   while (dirent* e = readdir(d)) {
@@ -130,12 +133,18 @@ std::optional<std::string> FindFirstFile(const std::string& pathPattern) {
   return found;
 }
 
-std::optional<DirEntry> LookUp(const std::string& path) {
-  std::string resolved = ResolvePath(path);
+std::optional<DirEntry> LookUp(const std::string& path, std::string* found) {
   struct stat st;
-  if (stat(resolved.c_str(), &st) != 0) return std::nullopt;
-  PathParts parts = SplitPath(resolved);
-  return MakeEntry(parts.name + parts.ext, st);
+  std::optional<std::string> other;
+  if (stat(path.c_str(), &st) != 0) {
+    other = FindOtherCase(path);
+    if (!other || stat(other->c_str(), &st) != 0) return std::nullopt;
+  }
+  const PathParts parts = SplitPath(other ? *other : path);
+  DirEntry entry = MakeEntry(parts.name + parts.ext, st);
+  if (found && other) *found = std::move(*other);
+  else if (found && found != &path) *found = path;
+  return entry;
 }
 
 }  // namespace platform

@@ -39,8 +39,9 @@ std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib 
 // gives, found without looking at the entries after it; nothing when there is none.
 std::optional<std::string> FindFirstFile(const std::string& pathPattern);
 
-// The directory entry of one file (looked up without regard to case), or
-// nothing when it does not exist.
-std::optional<DirEntry> LookUp(const std::string& path);
+// The directory entry of one file, or nothing when it does not exist. The
+// path is looked up as spelt, and only when that fails without regard to
+// case. `found`, when given, receives the path as spelt on disk.
+std::optional<DirEntry> LookUp(const std::string& path, std::string* found = nullptr);
 
 }  // namespace platform

@@ -73,6 +73,11 @@ PathParts SplitPath(std::string_view path) {
 
 std::string ResolvePath(const std::string& path) {
   if (path.empty() || Exists(path)) return path;
+  return FindOtherCase(path).value_or(path);
+}
+
+std::optional<std::string> FindOtherCase(const std::string& path) {
+  if (path.empty()) return std::nullopt;
   std::string resolved;
   std::size_t pos = 0;
   if (IsSeparator(path[0])) {
@@ -90,7 +95,7 @@ std::string ResolvePath(const std::string& path) {
     std::string candidate = resolved + component;
     if (component != "." && component != ".." && !Exists(candidate)) {
       std::string found = FindCaseless(resolved, component);
-      if (found.empty()) return path;
+      if (found.empty()) return std::nullopt;
       candidate = resolved + found;
     }
     resolved = candidate;

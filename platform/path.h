@@ -1,6 +1,7 @@
 #pragma once
 // Path merge and split in the DOS manner, on POSIX paths.
 // A directory "ends in a separator" when its last character is '\' or '/'.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,10 @@ PathParts SplitPath(std::string_view path);
 // name is absent, as DOS and SMB look names up. Returns the spelling found
 // on disk, or `path` unchanged when some component does not exist.
 std::string ResolvePath(const std::string& path);
+
+// The spelling on disk of a `path` known not to exist as it is spelt: each
+// component is taken as spelt where it exists and found without regard to
+// case where not. Nothing when some component does not exist in any case.
+std::optional<std::string> FindOtherCase(const std::string& path);
 
 }  // namespace platform

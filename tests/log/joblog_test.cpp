@@ -98,6 +98,26 @@ TEST_F(JobLogTest, AppendAfterATornLineStartsAFreshLine) {
   EXPECT_EQ(shell->ErrorTexts(), std::vector<std::string>{"Bad log record: C 5 0 N1 19"});
 }
 
+TEST_F(JobLogTest, EventsGoIntoTheLogAsSpeltOnDisk) {
+  // A log under another spelling takes the records; none is made beside it.
+  dir.Write("JOB1/job1.log", "A 5 0 N1 1996 7 15 9 5 58 0\r\n");
+  cJobLog log;
+  ASSERT_EQ(log.Init("JOB1"), 1);
+  log.LogTaskEvent('C', 5, 0, "N1", 30);
+  EXPECT_EQ(dir.Read("JOB1/job1.log"),
+            "A 5 0 N1 1996 7 15 9 5 58 0\r\nC 5 0 N1 1996 7 15 9 5 58 30\r\n");
+  EXPECT_FALSE(platform::FileExists(dir.File("JOB1/JOB1.LOG")));
+
+  // A job directory under another spelling gets the new log.
+  platform::MakeDirectory(dir.File("job2"));
+  cJobLog other;
+  ASSERT_EQ(other.Init("JOB2"), 1);
+  other.LogTaskEvent('A', 1, 0, "N1", 0);
+  EXPECT_EQ(dir.Read("job2/JOB2.LOG"), "A 1 0 N1 1996 7 15 9 5 58 0\r\n");
+  EXPECT_FALSE(platform::IsDirectory(dir.File("JOB2")));
+  EXPECT_TRUE(shell->errorLines.empty());
+}
+
 TEST_F(JobLogTest, LongNodeNamesAreCutTo14Characters) {
   dir.Write("JOB1/JOB1.LOG", "A 1 0 ABCDEFGHIJKLMNOPQRST 1996 7 15 9 5 58 0\r\n");
   cLogRead log("JOB1");

@@ -139,6 +139,15 @@ TEST_F(PacketFiles, FilesAreFoundWhateverTheCaseOfTheirName) {
   NetPacket p;
   EXPECT_EQ(upper.GetWaitingMessage(&p), 1);
   EXPECT_EQ(p.wMsg, 12);
+  EXPECT_EQ(lower.Content(kExtOut), "");  // the packet taken is cut from that file
+  // The reply goes into the node's own NAME.IN, not into a new one.
+  std::ofstream(lower.Path(kExtIn));
+  EXPECT_EQ(upper.SendPacket(23, 1, 7, nullptr, 0), 1);
+  const auto reply = lower.Take();
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->wMsg, 23);
+  EXPECT_FALSE(platform::FileExists(dir.File("NODE2.IN")));
+  EXPECT_EQ(upper.bErrors, 0);
 }
 
 TEST_F(PacketFiles, AnInvalidNameNeverReachesAFileOutsideTheSharedDirectory) {

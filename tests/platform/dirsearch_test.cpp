@@ -100,6 +100,36 @@ TEST_F(FindFilesTest, EntriesCarrySizeAttributesAndPackedTime) {
   EXPECT_FALSE(platform::LookUp(dir.File("none.new")));
 }
 
+TEST_F(FindFilesTest, LookUpGivesThePathAsSpeltOnDisk) {
+  mkdir(dir.File("PROC0").c_str(), 0777);
+  dir.Write("PROC0/Indx0007.tga", "abc");
+  struct Case {
+    const char *path, *found;  // found: null when nothing is there
+  };
+  const Case cases[] = {
+      {"PROC0/Indx0007.tga", "PROC0/Indx0007.tga"},
+      {"proc0/INDX0007.TGA", "PROC0/Indx0007.tga"},
+      {"PROC0/indx0007.tga", "PROC0/Indx0007.tga"},
+      {"proc0/indx0008.tga", nullptr},
+      {"none/Indx0007.tga", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string found = "untouched";
+    const auto entry = platform::LookUp(dir.File(c.path), &found);
+    ASSERT_EQ(entry.has_value(), c.found != nullptr);
+    EXPECT_EQ(found, c.found ? dir.File(c.found) : "untouched");
+    if (entry) {
+      EXPECT_EQ(entry->name, "Indx0007.tga");
+      EXPECT_EQ(entry->size, 3u);
+    }
+    // The path given may also receive its own spelling.
+    std::string path = dir.File(c.path);
+    platform::LookUp(path, &path);
+    EXPECT_EQ(path, dir.File(c.found ? c.found : c.path));
+  }
+}
+
 TEST_F(FindFilesTest, DirectoryPartIsFoundWithoutRegardToCase) {
   mkdir(dir.File("PROC0").c_str(), 0777);
   mkdir(dir.File("PROC0/OUTPUT1").c_str(), 0777);

@@ -57,6 +57,11 @@ TEST(Path, ResolveFindsEachComponentWithoutRegardToCase) {
   EXPECT_EQ(platform::ResolvePath(dir.File("proc0\\output1\\INDX0007.tga")),
             dir.File("PROC0/Output1/indx0007.TGA"));
   EXPECT_EQ(platform::ResolvePath(dir.File("proc0/output1/")), dir.File("PROC0/Output1/"));
+  // The search for another spelling alone tells a missing component apart.
+  EXPECT_EQ(platform::FindOtherCase(dir.File("proc0/OUTPUT1/INDX0007.tga")),
+            dir.File("PROC0/Output1/indx0007.TGA"));
+  EXPECT_EQ(platform::FindOtherCase(dir.File("proc0/output1/indx0008.tga")), std::nullopt);
+  EXPECT_EQ(platform::FindOtherCase(dir.File("missing/output1")), std::nullopt);
   // An exact name wins over another spelling, and a missing component leaves the path alone.
   dir.Write("PROC0/Output1/indx0007.tga", "y");
   EXPECT_EQ(platform::ResolvePath(dir.File("PROC0/Output1/indx0007.tga")),
