@@ -20,8 +20,12 @@ bool IsValidNodeName(const char* name) {
   return true;
 }
 
+std::string SpeltNodeFilePath(const char* name, const char* ext) {
+  return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, name, ext);
+}
+
 std::string NodeFilePath(const char* name, const char* ext) {
-  return platform::ResolvePath(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, name, ext));
+  return platform::ResolvePath(SpeltNodeFilePath(name, ext));
 }
 
 void DeleteNodeFiles(const char* name) {

@@ -16,7 +16,9 @@ inline constexpr const char* kExtNod = "NOD";
 bool IsValidNodeName(const char* name);
 
 // The path of the node file `name` + `ext` in the shared directory, spelled
-// as on disk when a file of that name exists in another case.
+// as the name and extension are.
+std::string SpeltNodeFilePath(const char* name, const char* ext);
+// The same path, spelled as on disk when a file of that name exists in another case.
 std::string NodeFilePath(const char* name, const char* ext);
 
 // Deletes NAME.IN, NAME.OUT, NAME.NOD and NAME.NEW of the node `name`. Missing

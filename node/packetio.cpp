@@ -4,31 +4,20 @@
 // the file open at that moment makes the open fail instead of racing with it.
 #include <cerrno>
 
-#include "core/globals.h"
 #include "core/usererror.h"
 #include "node/node.h"
+#include "node/nodefiles.h"
 #include "platform/clock.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
-#include "platform/path.h"
 #include "platform/sharedfile.h"
-
-namespace {
-
-// The node file spelt from the node's name. The look-up before each open finds
-// it in one step when it is spelt so on disk, and under another case otherwise.
-std::string SpeltNodeFile(const char* name, const char* ext) {
-  return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, name, ext);
-}
-
-}  // namespace
 
 int Node::SendPacket(unsigned short msg, unsigned short wArg, unsigned long dwArg,
                      const char* jobName, int quiet) {
   NetPacket packet;
   packet.Set(msg, wArg, static_cast<std::uint32_t>(dwArg), jobName);
 
-  std::string path = SpeltNodeFile(szName, kExtIn);
+  std::string path = SpeltNodeFilePath(szName, kExtIn);
   std::optional<platform::DirEntry> entry = platform::LookUp(path, &path);
   if (!entry) {
     bErrors |= errGone;
@@ -61,7 +50,7 @@ int Node::SendPacket(unsigned short msg, unsigned short wArg, unsigned long dwAr
 }
 
 int Node::GetWaitingMessage(NetPacket* packet) {
-  std::string path = SpeltNodeFile(szName, kExtOut);
+  std::string path = SpeltNodeFilePath(szName, kExtOut);
   std::optional<platform::DirEntry> entry = platform::LookUp(path, &path);
   if (!entry) {
     bErrors |= errGone;
