@@ -277,4 +277,22 @@ TEST_F(FarmTest, MasterRestartedMidJobResumesWithTheAgentsRegisteringAgain) {
   EXPECT_TRUE(master->ErrorLines().empty()) << Diagnostics();
 }
 
+TEST_F(FarmTest, MasterKilledMidJobReleasesItsAgentsWhenStartedAgain) {
+  StartMaster();
+  StartAgent("ALPHA", 500, 80);
+  Submit({"--name", "CRASH", "--frames", "1-12", "--require", "ALPHA"});
+  ASSERT_TRUE(WaitFor([&] { return StoredFiles("ALPHA", "CRASH").size() >= 2; })) << Diagnostics();
+
+  // A crash leaves the agent's accepted registration behind; nobody would
+  // ever answer it. The next master removes those files, the agent registers
+  // again and the job is carried to its end.
+  master->Signal(SIGKILL);
+  master->WaitExit(milliseconds(10000));
+  ASSERT_TRUE(fs::exists(Net() + "/ALPHA.NOD"));
+  StartMaster();
+  ASSERT_TRUE(WaitFor([&] { return JobDone("CRASH"); })) << Diagnostics();
+  EXPECT_EQ(FrameNames(1, 12), StoredFiles("ALPHA", "CRASH"));
+  EXPECT_TRUE(master->HasError(298)) << Diagnostics();
+}
+
 }  // namespace
