@@ -4,10 +4,14 @@
 #include <cctype>
 #include <cstring>
 #include <new>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/usererror.h"
 #include "job/jobpaths.h"
+#include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
 
@@ -26,6 +30,11 @@ constexpr std::uint64_t kInputRecordBytes = 10;
 // linear input maps; past this (a few hundred MB) the job is refused as too
 // large rather than letting it exhaust the master's memory.
 constexpr std::uint64_t kJobRecordLimit = std::uint64_t{1} << 25;
+// Directories a job may ask for: one per process and one per output of each
+// process. All of them are made at load, on the master's one thread, and a
+// few MB of job file could ask for billions; past this the job is refused
+// before any is made.
+constexpr std::uint64_t kJobDirectoryLimit = 131072;
 
 void CopyName(char* to, const char* from) {
   std::strncpy(to, from ? from : "", 8);
@@ -36,15 +45,51 @@ void ToUpper(char* text) {
   for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
 }
 
-// Makes `path` a directory unless one exists under any case. 0 or errno.
-int EnsureDirectory(std::string& path) {
-  const std::string found = platform::ResolvePath(path);
-  if (platform::IsDirectory(found)) {
-    path = found;
-    return 0;
+// Makes directories in one parent directory, each unless one exists under any
+// case. The parent is listed once, when the first name is not there as spelt,
+// rather than searched once per name: a job may ask for a great many.
+class DirectoryMaker {
+ public:
+  explicit DirectoryMaker(std::string parent) : parent_(std::move(parent)) {}
+
+  // Makes `name` a directory of the parent; `path` receives its path as on
+  // disk. 0 or errno.
+  int Ensure(const std::string& name, std::string& path) {
+    path = parent_ + "/" + name;
+    if (platform::IsDirectory(path)) return 0;
+    if (!platform::FileExists(path)) {
+      const auto& otherCase = OtherCase();
+      const auto other = otherCase.find(UpperCase(name));
+      if (other != otherCase.end() && platform::IsDirectory(parent_ + "/" + other->second)) {
+        path = parent_ + "/" + other->second;
+        return 0;
+      }
+    }
+    return platform::MakeDirectory(path);
   }
-  return platform::MakeDirectory(path);
-}
+
+ private:
+  static std::string UpperCase(std::string text) {
+    ToUpper(text.data());
+    return text;
+  }
+  // The parent's entries by their names in upper case, the first in
+  // directory order for each.
+  const std::unordered_map<std::string, std::string>& OtherCase() {
+    if (!listed_) {
+      listed_ = true;
+      for (platform::DirEntry& entry :
+           platform::FindFiles(parent_ + "/*", platform::kAttrDirectory | platform::kAttrHidden)) {
+        otherCase_.emplace(UpperCase(entry.name), std::move(entry.name));
+      }
+    }
+    return otherCase_;
+  }
+
+  std::string parent_;
+  bool listed_ = false;
+  std::unordered_map<std::string, std::string> otherCase_;
+};
 
 }  // namespace
 
@@ -142,6 +187,7 @@ int Job::_loadProcesses(const VL_JobFile& file, const std::string& path) {
     return 0;
   }
   std::uint64_t records = 0;
+  std::uint64_t directories = 0;
   for (std::uint16_t p = 0; p < wProcesses; ++p) {
     sProcInfo& proc = pProcs[p];
     std::uint32_t first = 0, last = 0, ins = 0, type = 0;
@@ -161,8 +207,9 @@ int Job::_loadProcesses(const VL_JobFile& file, const std::string& path) {
     const std::uint64_t inputsPerIndex = ins ? ins : 1;
     const std::uint64_t inputs = count * inputsPerIndex;
     records += count + outputs + inputs;
+    directories += 1 + std::uint64_t{outs};
     if (outputs >= kArrayLimit || inputsPerIndex * kInputRecordBytes >= kArrayLimit ||
-        records > kJobRecordLimit) {
+        records > kJobRecordLimit || directories > kJobDirectoryLimit) {
       UserError(291, szName);
       return 0;
     }
@@ -173,7 +220,8 @@ int Job::_loadProcesses(const VL_JobFile& file, const std::string& path) {
     proc.pTaskState.reset(new (std::nothrow) _TaskState[count]());
     proc.pVisited.reset(new (std::nothrow) std::uint16_t[count]());
     proc.pOutputState.reset(new (std::nothrow) _OutputState[outputs]());
-    proc.pInputs.reset(new (std::nothrow) VL_Input[inputs]());
+    // A process without inputs keeps one empty record, not one per index.
+    proc.pInputs.reset(new (std::nothrow) VL_Input[ins ? inputs : 1]());
     if (!proc.pTaskState || !proc.pVisited || !proc.pOutputState || !proc.pInputs) {
       UserError(291, szName);
       return 0;
@@ -194,57 +242,138 @@ int Job::_checkGraph(const std::string& path) {
     UserError(266, szName);  // goal tasks that do not exist can never be done
     return 0;
   }
-  // Every valid input must name an existing task.
-  for (std::uint16_t p = 0; p < wProcesses; ++p) {
-    const sProcInfo& proc = pProcs[p];
-    const std::uint64_t records = std::uint64_t{proc.Count()} * proc.ins;
-    for (std::uint64_t r = 0; r < records; ++r) {
-      const VL_Input& in = proc.pInputs[r];
-      if (in.bValid && !_task(in.wProcess, in.lIndex)) {
-        UserError(265, szName, path);
-        return 0;
-      }
-    }
-  }
-  // The inputs must form no cycle: a depth-first walk from every task, on an
-  // explicit stack, marking tasks 1 while on the stack and 2 once finished.
-  struct Frame {
-    std::uint16_t process;
-    std::uint32_t index;
-    std::uint32_t next;  // the next input to follow
-  };
-  std::vector<Frame> stack;
-  _markAllAsUnvisited();
-  for (std::uint16_t p = 0; p < wProcesses; ++p) {
-    const std::uint32_t count = pProcs[p].Count();
-    for (std::uint32_t n = 0; n < count; ++n) {
-      const std::uint32_t root = pProcs[p].minIndex + n;
-      if (_mark(p, root)) continue;
-      _mark(p, root, 1);
-      stack.push_back({p, root, 0});
-      while (!stack.empty()) {
-        Frame& top = stack.back();
-        const sProcInfo& proc = pProcs[top.process];
-        if (top.next == proc.ins) {
-          _mark(top.process, top.index, 2);
-          stack.pop_back();
-          continue;
-        }
-        const VL_Input in = _input(top.process, top.next++, top.index);
-        if (!in.bValid) continue;
-        const unsigned mark = _mark(in.wProcess, in.lIndex);
-        if (mark == 1) {
-          UserError(265, szName, path);  // a task that needs itself, through its inputs
-          return 0;
-        }
-        if (mark == 0) {
-          _mark(in.wProcess, in.lIndex, 1);
-          stack.push_back({in.wProcess, in.lIndex, 0});
+  try {
+    // Every valid input must name an existing task. On the way, note which
+    // processes each process takes inputs from, and whether the inputs within a
+    // process name lower or higher indexes.
+    const std::uint16_t processes = wProcesses;
+    const sProcInfo* const procs = pProcs.get();
+    std::vector<std::uint32_t> seen(processes, 0);  // seen[q] == p + 1: p takes from q
+    std::vector<ProcessLink> links;
+    // Within each process, every input names a lower index, or every one a higher.
+    bool oneWay = true;
+    for (std::uint16_t p = 0; p < processes; ++p) {
+      const sProcInfo& proc = procs[p];
+      const VL_Input* in = proc.pInputs.get();
+      bool lower = false, higher = false;
+      std::uint16_t last = p;  // the producer process of the input before
+      for (std::uint32_t n = 0, count = proc.ins ? proc.Count() : 0; n < count; ++n) {
+        const std::uint32_t index = proc.minIndex + n;
+        for (const VL_Input* end = in + proc.ins; in != end; ++in) {
+          if (!in->bValid) continue;
+          const std::uint16_t q = in->wProcess;
+          if (q >= processes || !procs[q].Has(in->lIndex)) {
+            UserError(265, szName, path);
+            return 0;
+          }
+          if (q == p) {
+            lower |= in->lIndex <= index;
+            higher |= in->lIndex >= index;
+          } else if (q != last && seen[q] != p + 1u) {
+            seen[q] = p + 1u;
+            links.push_back({q, p});
+          }
+          last = q;
         }
       }
+      oneWay &= !(lower && higher);
     }
+    // With the processes in an order where every process comes after those it
+    // takes inputs from, and the inputs within each process all naming lower
+    // indexes or all naming higher ones, every input names a task before its
+    // consumer in one order of all tasks: there is no cycle. Otherwise the walk
+    // decides.
+    vProcessRank = _rankProcesses(links);
+    if ((vProcessRank.empty() || !oneWay) && _hasCycle()) {
+      UserError(265, szName, path);  // a task that needs itself, through its inputs
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    UserError(291, szName);
+    return 0;
   }
   return 1;
+}
+
+std::vector<std::uint16_t> Job::_rankProcesses(const std::vector<ProcessLink>& links) const {
+  // Takes the processes whose producers all have a rank, one at a time.
+  const std::uint16_t processes = wProcesses;
+  std::vector<std::uint32_t> producers(processes, 0);   // producers without a rank
+  std::vector<std::uint32_t> start(processes + 1u, 0);  // into consumers, per producer
+  for (const ProcessLink& link : links) {
+    ++producers[link.consumer];
+    ++start[link.producer + 1u];
+  }
+  for (std::uint32_t q = 0; q < processes; ++q) start[q + 1] += start[q];
+  std::vector<std::uint16_t> consumers(links.size());
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  for (const ProcessLink& link : links) consumers[next[link.producer]++] = link.consumer;
+  std::vector<std::uint16_t> ready;
+  for (std::uint16_t p = 0; p < processes; ++p) {
+    if (!producers[p]) ready.push_back(p);
+  }
+  std::vector<std::uint16_t> rank(processes);
+  std::uint16_t ranked = 0;
+  while (!ready.empty()) {
+    const std::uint16_t q = ready.back();
+    ready.pop_back();
+    rank[q] = ranked++;
+    for (std::uint32_t c = start[q]; c < start[q + 1u]; ++c) {
+      if (!--producers[consumers[c]]) ready.push_back(consumers[c]);
+    }
+  }
+  if (ranked < processes) rank.clear();  // the processes take inputs from each other in a ring
+  return rank;
+}
+
+int Job::_hasCycle() {
+  // A depth-first walk from every task, on an explicit stack, marking tasks 1
+  // while on the stack and 2 once finished. Every valid input names an
+  // existing task.
+  struct Frame {
+    const VL_Input* next;  // the next input to follow
+    const VL_Input* end;
+    std::uint16_t* mark;
+  };
+  _markAllAsUnvisited();
+  const auto onStack = static_cast<std::uint16_t>(wWalk << 2 | 1u);
+  const auto finished = static_cast<std::uint16_t>(wWalk << 2 | 2u);
+  const sProcInfo* const procs = pProcs.get();
+  // The frames are written field by field in place: a frame built aside and
+  // copied in would be read back at once through a wider load.
+  std::vector<Frame> stack(64);
+  std::size_t depth = 0;
+  const auto push = [&](const sProcInfo& proc, std::uint32_t slot) {
+    if (depth == stack.size()) stack.resize(2 * depth);
+    Frame& frame = stack[depth++];
+    frame.next = &proc.pInputs[std::size_t{slot} * proc.ins];
+    frame.end = frame.next + proc.ins;
+    frame.mark = &proc.pVisited[slot];
+    *frame.mark = onStack;
+  };
+  for (std::uint16_t p = 0; p < wProcesses; ++p) {
+    const sProcInfo& root = procs[p];
+    for (std::uint32_t n = 0; n < root.Count(); ++n) {
+      if (root.pVisited[n] == onStack || root.pVisited[n] == finished) continue;
+      push(root, n);
+      while (depth) {
+        Frame& top = stack[depth - 1];
+        if (top.next == top.end) {
+          *top.mark = finished;
+          --depth;
+          continue;
+        }
+        const VL_Input& in = *top.next++;
+        if (!in.bValid) continue;
+        const sProcInfo& producer = procs[in.wProcess];
+        const std::uint32_t slot = in.lIndex - producer.minIndex;
+        const std::uint16_t mark = producer.pVisited[slot];
+        if (mark == onStack) return 1;
+        if (mark != finished) push(producer, slot);
+      }
+    }
+  }
+  return 0;
 }
 
 std::uint64_t Job::_taskNumber(std::uint16_t process, std::uint32_t index) const {
@@ -259,32 +388,39 @@ int Job::_buildConsumers() {
       vTaskBase[p] = tasks;
       tasks += pProcs[p].Count();
     }
-    // Count the consumers of each task, turn the counts into starts, then fill.
+    // The task number of a producer is its index plus its process's offset.
+    std::vector<std::uint64_t> offset(wProcesses);
+    for (std::uint16_t p = 0; p < wProcesses; ++p) offset[p] = vTaskBase[p] - pProcs[p].minIndex;
+    // Count each task's consumers in its own slot and sum the counts up, so
+    // that a slot holds the end of its task's list. Filling every list from
+    // its end, with the inputs taken from last to first, leaves each slot at
+    // the start of its list and the lists in input order.
     vConsumerStart.assign(tasks + 1, 0);
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::uint16_t p = 0; p < wProcesses; ++p) {
-        const sProcInfo& proc = pProcs[p];
-        for (std::uint32_t n = 0; n < proc.Count(); ++n) {
-          for (std::uint32_t k = 0; k < proc.ins; ++k) {
-            const VL_Input& in = proc.pInputs[std::size_t{n} * proc.ins + k];
-            if (!in.bValid) continue;
-            const std::uint64_t producer = _taskNumber(in.wProcess, in.lIndex);
-            if (pass == 0) {
-              ++vConsumerStart[producer + 1];
-            } else {
-              vConsumers[vConsumerStart[producer]++] = Task{p, proc.minIndex + n};
-            }
-          }
-        }
-      }
-      if (pass == 0) {
-        for (std::uint64_t t = 0; t < tasks; ++t) vConsumerStart[t + 1] += vConsumerStart[t];
-        vConsumers.resize(vConsumerStart[tasks]);
+    std::uint32_t* const start = vConsumerStart.data();
+    const std::uint64_t* const base = offset.data();
+    for (std::uint16_t p = 0; p < wProcesses; ++p) {
+      const sProcInfo& proc = pProcs[p];
+      const VL_Input* in = proc.pInputs.get();
+      for (const VL_Input* end = in + std::size_t{proc.Count()} * proc.ins; in != end; ++in) {
+        if (in->bValid) ++start[base[in->wProcess] + in->lIndex];
       }
     }
-    // The fill moved each start to the next task's; move them back.
-    for (std::uint64_t t = tasks; t > 0; --t) vConsumerStart[t] = vConsumerStart[t - 1];
-    vConsumerStart[0] = 0;
+    for (std::uint64_t t = 1; t < tasks; ++t) start[t] += start[t - 1];
+    start[tasks] = tasks ? start[tasks - 1] : 0;
+    vConsumers.resize(start[tasks]);
+    Task* const consumers = vConsumers.data();
+    for (std::uint16_t p = wProcesses; p-- > 0;) {
+      const sProcInfo& proc = pProcs[p];
+      const std::uint32_t ins = proc.ins;
+      const VL_Input* in = proc.pInputs.get() + std::size_t{proc.Count()} * ins;
+      for (std::uint32_t n = ins ? proc.Count() : 0; n-- > 0;) {
+        const Task consumer{p, proc.minIndex + n};
+        for (const VL_Input* begin = in - ins; in != begin;) {
+          --in;
+          if (in->bValid) consumers[--start[base[in->wProcess] + in->lIndex]] = consumer;
+        }
+      }
+    }
   } catch (const std::bad_alloc&) {
     UserError(291, szName);
     return 0;
@@ -293,18 +429,19 @@ int Job::_buildConsumers() {
 }
 
 int Job::_createDirectories() {
-  const auto ensure = [this](std::string& dir) {
-    const int err = EnsureDirectory(dir);
+  const auto ensure = [this](DirectoryMaker& parent, const std::string& name, std::string& dir) {
+    const int err = parent.Ensure(name, dir);
     if (err) UserError(267, err, platform::ErrorText(err), szName, dir);
     return err == 0;
   };
-  const std::string jobDir = JobDirectory();
+  DirectoryMaker jobDir(JobDirectory());
   for (std::uint16_t p = 0; p < wProcesses; ++p) {
-    std::string procDir = jobDir + "/" + ProcessDirName(p);
-    if (!ensure(procDir)) return 0;
+    std::string procDir;
+    if (!ensure(jobDir, ProcessDirName(p), procDir)) return 0;
+    DirectoryMaker proc(procDir);
     for (std::uint32_t o = 1; o <= pProcs[p].out; ++o) {
-      std::string outDir = procDir + "/" + OutputDirName(static_cast<std::uint16_t>(o));
-      if (!ensure(outDir)) return 0;
+      std::string outDir;
+      if (!ensure(proc, OutputDirName(static_cast<std::uint16_t>(o)), outDir)) return 0;
     }
   }
   return 1;
@@ -417,27 +554,115 @@ void Job::_addTaskErrored(std::uint32_t type, std::uint32_t n) {
 }
 
 void Job::_initTaskCounts() {
+  // Each task the goal needs, directly or through inputs, is counted once.
+  if (!_countInOrder()) _countByWalk();
+}
+
+void Job::_clearTaskCounts() {
   for (sCount& count : Counts) count.lTotal = 0;
   for (std::uint16_t p = 0; pProcs && p < wProcesses; ++p) pProcs[p].nTasks = 0;
-  // Each task the goal needs, directly or through inputs, is counted once.
-  std::vector<Task> stack;
   _markAllAsUnvisited();
-  for (std::uint32_t n = 0; pProcs && n < _goalCount(); ++n) {
-    stack.push_back({wGoalProcess, _goalIndex(n)});
-    while (!stack.empty()) {
-      const Task task = stack.back();
-      stack.pop_back();
-      if (!_task(task.wProcess, task.lIndex) || _hasBeenVisited(task.wProcess, task.lIndex)) continue;
-      _markAsVisited(task.wProcess, task.lIndex);
-      sProcInfo& proc = pProcs[task.wProcess];
-      ++proc.nTasks;
-      const int row = CountRowOf(proc.type);
-      if (row >= 0) ++Counts[row].lTotal;
-      for (std::uint32_t k = 0; k < proc.ins; ++k) {
-        const VL_Input in = _input(task.wProcess, k, task.lIndex);
-        if (in.bValid) stack.push_back({in.wProcess, in.lIndex});
+}
+
+int Job::_countInOrder() {
+  _clearTaskCounts();
+  if (!_proc(wGoalProcess)) return 1;
+  if (vProcessRank.size() != wProcesses) return 0;
+  // A sweep of the processes down their ranks from the goal's, each process
+  // from its last index to its first or the other way round, comes to each
+  // task after all its consumers when every input names a process of a lower
+  // rank or an index of its own process in the sweep's direction: a task
+  // marked by then is needed.
+  const auto needed = static_cast<std::uint16_t>(wWalk << 2 | 1u);
+  sProcInfo* const procs = pProcs.get();
+  const std::uint16_t processes = wProcesses;
+  const std::uint16_t goal = wGoalProcess;
+  const std::uint16_t* const rank = vProcessRank.data();
+  std::vector<std::uint16_t> byRank(processes);
+  for (std::uint16_t p = 0; p < processes; ++p) byRank[rank[p]] = p;
+  for (std::uint32_t n = 0, goals = _goalCount(); n < goals; ++n) {
+    const std::uint32_t index = _goalIndex(n);
+    if (procs[goal].Has(index)) procs[goal].pVisited[index - procs[goal].minIndex] = needed;
+  }
+  enum Sweep { kSwept, kWrongDirection, kNoOrder };
+  // Sweeps process p (of rank r); a task's producers are marked as it is met.
+  const auto sweep = [&](std::uint16_t p, std::uint32_t r, bool upward) {
+    sProcInfo& proc = procs[p];
+    const std::uint16_t* const marks = proc.pVisited.get();
+    const VL_Input* const inputs = proc.pInputs.get();
+    const std::uint32_t ins = proc.ins, count = proc.Count();
+    std::uint32_t tasks = 0;
+    for (std::uint32_t step = 0; step < count; ++step) {
+      const std::uint32_t n = upward ? step : count - 1 - step;
+      if (marks[n] != needed) continue;
+      ++tasks;
+      const std::uint32_t index = proc.minIndex + n;
+      for (const VL_Input *in = inputs + std::size_t{n} * ins, *end = in + ins; in != end; ++in) {
+        if (!in->bValid || in->wProcess >= processes) continue;
+        const sProcInfo& producer = procs[in->wProcess];
+        if (!producer.Has(in->lIndex)) continue;
+        if (in->wProcess != p && rank[in->wProcess] >= r) return kNoOrder;
+        if (in->wProcess == p && (upward ? in->lIndex <= index : in->lIndex >= index)) {
+          return kWrongDirection;
+        }
+        producer.pVisited[in->lIndex - producer.minIndex] = needed;
       }
     }
+    proc.nTasks = tasks;
+    return kSwept;
+  };
+  for (std::uint32_t r = rank[goal] + 1u; r-- > 0;) {
+    const std::uint16_t p = byRank[r];
+    // Every mark a failed sweep set is a needed task, so the other direction
+    // can start over.
+    Sweep result = sweep(p, r, false);
+    if (result == kWrongDirection) result = sweep(p, r, true);
+    if (result != kSwept) return 0;
+    const int row = CountRowOf(procs[p].type);
+    if (row >= 0) Counts[row].lTotal += procs[p].nTasks;
+  }
+  return 1;
+}
+
+void Job::_countByWalk() {
+  _clearTaskCounts();
+  if (!pProcs) return;
+  // Each task is marked and counted when first reached; the stack holds the
+  // inputs still to follow, written in place as in _hasCycle.
+  struct Inputs {
+    const VL_Input* next;
+    const VL_Input* end;
+  };
+  const auto visited = static_cast<std::uint16_t>(wWalk << 2 | 1u);
+  sProcInfo* const procs = pProcs.get();
+  const std::uint16_t processes = wProcesses;
+  std::vector<Inputs> stack(64);
+  std::size_t depth = 0;
+  const auto reach = [&](std::uint16_t p, std::uint32_t index) {
+    if (p >= processes || !procs[p].Has(index)) return;
+    sProcInfo& proc = procs[p];
+    const std::uint32_t slot = index - proc.minIndex;
+    if (proc.pVisited[slot] == visited) return;
+    proc.pVisited[slot] = visited;
+    ++proc.nTasks;
+    if (!proc.ins) return;
+    if (depth == stack.size()) stack.resize(2 * depth);
+    Inputs& inputs = stack[depth++];
+    inputs.next = &proc.pInputs[std::size_t{slot} * proc.ins];
+    inputs.end = inputs.next + proc.ins;
+  };
+  for (std::uint32_t n = 0, goals = _goalCount(); n < goals; ++n) {
+    reach(wGoalProcess, _goalIndex(n));
+    while (depth) {
+      Inputs& top = stack[depth - 1];
+      const VL_Input& in = *top.next++;
+      if (top.next == top.end) --depth;
+      if (in.bValid) reach(in.wProcess, in.lIndex);
+    }
+  }
+  for (std::uint16_t p = 0; p < processes; ++p) {
+    const int row = CountRowOf(procs[p].type);
+    if (row >= 0) Counts[row].lTotal += procs[p].nTasks;
   }
 }
 

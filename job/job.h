@@ -37,7 +37,7 @@ class Job : public cDListItem {
     std::unique_ptr<_TaskState[]> pTaskState;      // one per index
     std::unique_ptr<std::uint16_t[]> pVisited;     // walk marks, one per index
     std::unique_ptr<_OutputState[]> pOutputState;  // max(out, 1) per index
-    std::unique_ptr<VL_Input[]> pInputs;           // max(ins, 1) per index
+    std::unique_ptr<VL_Input[]> pInputs;           // ins per index; one when ins is 0
 
     // The number of indexes, maxIndex - minIndex + 1.
     std::uint32_t Count() const { return maxIndex - minIndex + 1; }
@@ -192,10 +192,27 @@ class Job : public cDListItem {
   int _loadGoal(const VL_JobFile& file);
   int _loadProcesses(const VL_JobFile& file, const std::string& path);
   int _checkGraph(const std::string& path);
+  // A process that takes inputs from another.
+  struct ProcessLink {
+    std::uint16_t producer;
+    std::uint16_t consumer;
+  };
+  // The rank of each process in an order where every process comes after
+  // the processes it takes inputs from; empty when there is no such order.
+  std::vector<std::uint16_t> _rankProcesses(const std::vector<ProcessLink>& links) const;
+  // 1 when the inputs form a cycle; every valid input names an existing task.
+  int _hasCycle();
   int _createDirectories();
   // The value a walk stored for a task: 0 when not visited in this walk.
   unsigned _mark(std::uint16_t process, std::uint32_t index) const;
   void _mark(std::uint16_t process, std::uint32_t index, unsigned value);
+  // _initTaskCounts: zeroes the counts and starts a walk; counts in one sweep
+  // over the processes in the order of vProcessRank (0 when an input of a
+  // needed task names a task the sweep has passed); counts by a walk from the
+  // goal tasks.
+  void _clearTaskCounts();
+  int _countInOrder();
+  void _countByWalk();
   // _errored within the current walk, reusing what it already found.
   int _erroredInWalk(std::uint16_t process, std::uint32_t index);
   // _willUse from `root` within the current walk.
@@ -210,8 +227,11 @@ class Job : public cDListItem {
   int _buildConsumers();
   std::uint64_t _taskNumber(std::uint16_t process, std::uint32_t index) const;
   std::vector<std::uint64_t> vTaskBase;        // number of each process's first task
-  std::vector<std::uint64_t> vConsumerStart;   // per task number, into vConsumers
+  std::vector<std::uint32_t> vConsumerStart;   // per task number, into vConsumers (< 2^25)
   std::vector<Task> vConsumers;
+  // The process ranks _rankProcesses found at load, or empty; _countInOrder
+  // sweeps the tasks in this order.
+  std::vector<std::uint16_t> vProcessRank;
 
   std::uint32_t lGoalsDone = 0;  // goal tasks in tsDone
   std::uint16_t wWalk = 1;       // the current walk's stamp (1 to kMaxWalk)

@@ -5,15 +5,24 @@
 // the load resolves 131070 inputs and counts 196605 tasks.
 //
 //   BM_ReadJobFile      the baseline: the job file read into memory once
-//   BM_LoadJob          Job::LoadJobRec (read, resolve, check, count,
-//                       directories and event log); load_per_read is its
-//                       time over the read time measured in the same loop
+//   BM_GraphMemory      the other baseline: the arrays a loaded graph of the
+//                       job holds, allocated and zeroed
+//   BM_LoadJob          Job::LoadJobRec (read, resolve, check, count, the
+//                       directories, which exist after the first round, and
+//                       the event log); load_per_read is its time over the
+//                       read time measured in the same loop
+//   BM_LoadJobReversed  the same job with its processes listed the other way
+//                       round, so that every input names a later process
+//   BM_LoadJobBothWays  the job with renders that also take each other's
+//                       frames, lower and higher ones, so that the load walks
+//                       the graph to check it and count it
 //   BM_ResolveInputs    the reader's share: every input of every frame
 //   BM_ResolveLiteral   the same through a seek and a read per field
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +37,18 @@ namespace {
 
 constexpr std::uint32_t kLast = 65534;
 
-jobwriter::JobSpec BigJob() {
+enum class Layout { kForward, kReversed, kBothWays };
+
+// Renders, copies and the movie as processes 0, 1 and 2 (2, 1 and 0 when
+// reversed). Both ways, an even render frame also takes the next frame and an
+// odd one the frame two before.
+jobwriter::JobSpec BigJob(Layout layout) {
+  const bool reversed = layout == Layout::kReversed;
+  const auto number = [reversed](std::uint16_t p) {
+    return static_cast<std::uint16_t>(reversed ? 2 - p : p);
+  };
   jobwriter::JobSpec job;
-  job.goalProcess = 2;
+  job.goalProcess = number(2);
   job.goalLast = kLast;
   jobwriter::ProcessSpec render, copy, movie;
   render.last = copy.last = movie.last = kLast;
@@ -38,13 +56,20 @@ jobwriter::JobSpec BigJob() {
   movie.type = 257;
   std::vector<std::uint32_t> table(kLast + 1);
   for (std::uint32_t i = 0; i <= kLast; ++i) table[i] = i;
-  copy.inputs = {jobwriter::IndexTable(0, 1, 0, std::move(table))};
-  movie.inputs = {jobwriter::Linear(1, 1, 0, kLast)};
-  job.processes = {render, copy, movie};
+  copy.inputs = {jobwriter::IndexTable(number(0), 1, 0, std::move(table))};
+  movie.inputs = {jobwriter::Linear(number(1), 1, 0, kLast)};
+  if (layout == Layout::kBothWays) {
+    std::vector<std::uint32_t> own(kLast + 1, kNoProducerIndex);
+    for (std::uint32_t i = 0; i < kLast; i += 2) own[i] = i + 1;
+    for (std::uint32_t i = 3; i <= kLast; i += 2) own[i] = i - 2;
+    render.inputs = {jobwriter::IndexTable(number(0), 1, 0, std::move(own))};
+  }
+  job.processes = reversed ? std::vector{movie, copy, render} : std::vector{render, copy, movie};
   return job;
 }
 
-// A shared directory holding the job BIG, removed at exit.
+// A shared directory holding the jobs BIG, REV (BIG reversed) and TWO (both
+// ways), removed at exit.
 class SharedDir {
  public:
   SharedDir() {
@@ -53,12 +78,20 @@ class SharedDir {
     if (!mkdtemp(pattern.data())) std::abort();
     dir_ = pattern;
     WinApp::szNetDir = dir_ + "/";
-    if (platform::MakeDirectory(dir_ + "/BIG") ||
-        jobwriter::WriteJobFile(JobFile(), BigJob()))
-      std::abort();
+    const struct {
+      const char* name;
+      Layout layout;
+    } jobs[] = {{"BIG", Layout::kForward}, {"REV", Layout::kReversed}, {"TWO", Layout::kBothWays}};
+    for (const auto& job : jobs) {
+      if (platform::MakeDirectory(dir_ + "/" + job.name) ||
+          jobwriter::WriteJobFile(JobFile(job.name), BigJob(job.layout)))
+        std::abort();
+    }
   }
   ~SharedDir() { platform::RemoveTree(dir_); }
-  std::string JobFile() const { return dir_ + "/BIG/BIG.JOB"; }
+  std::string JobFile(const std::string& name = "BIG") const {
+    return dir_ + "/" + name + "/" + name + ".JOB";
+  }
 
  private:
   std::string dir_;
@@ -69,9 +102,9 @@ const SharedDir& Shared() {
   return dir;
 }
 
-std::int64_t FileBytes() {
+std::int64_t FileBytes(const std::string& name = "BIG") {
   std::string data;
-  platform::ReadWholeFile(Shared().JobFile(), data);
+  platform::ReadWholeFile(Shared().JobFile(name), data);
   return static_cast<std::int64_t>(data.size());
 }
 
@@ -86,9 +119,51 @@ void BM_ReadJobFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadJobFile)->Unit(benchmark::kMillisecond);
 
-void BM_LoadJob(benchmark::State& state) {
+// The sizes of the arrays a loaded job holds: per process its task states,
+// walk marks, output states and input records, then the consumer index (a
+// start per task and one more, a task per valid input).
+std::vector<std::size_t> GraphArrays(const Job& job) {
+  std::vector<std::size_t> sizes;
+  std::size_t tasks = 0, consumers = 0;
+  for (std::uint16_t p = 0; p < job.wProcesses; ++p) {
+    const Job::sProcInfo& proc = job.pProcs[p];
+    const std::size_t count = proc.Count();
+    sizes.insert(sizes.end(), {count * sizeof(_TaskState), count * sizeof(std::uint16_t),
+                               count * (proc.out ? proc.out : 1) * sizeof(_OutputState),
+                               (proc.ins ? count * proc.ins : 1) * sizeof(VL_Input)});
+    tasks += count;
+    for (std::uint32_t i = proc.minIndex; i <= proc.maxIndex; ++i) {
+      for (std::uint32_t k = 0; k < proc.ins; ++k) consumers += job._input(p, k, i).bValid;
+    }
+  }
+  sizes.insert(sizes.end(), {(tasks + 1) * sizeof(std::uint32_t), consumers * sizeof(Task)});
+  return sizes;
+}
+
+void BM_GraphMemory(benchmark::State& state) {
+  Shared();
+  Job loaded("BIG");
+  if (loaded.LoadJobRec() != 0) {
+    state.SkipWithError("the job did not load");
+    return;
+  }
+  const std::vector<std::size_t> sizes = GraphArrays(loaded);
+  std::size_t bytes = 0;
+  for (std::size_t size : sizes) bytes += size;
+  for (auto _ : state) {
+    std::vector<std::unique_ptr<char[]>> arrays;
+    for (std::size_t size : sizes) {
+      arrays.emplace_back(new char[size]());
+      benchmark::DoNotOptimize(arrays.back().get());
+    }
+  }
+  state.counters["graph_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_GraphMemory)->Unit(benchmark::kMillisecond);
+
+void LoadJob(benchmark::State& state, const char* name) {
   using Clock = std::chrono::steady_clock;
-  const std::string path = Shared().JobFile();
+  const std::string path = Shared().JobFile(name);
   double readSeconds = 0, loadSeconds = 0;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -96,7 +171,7 @@ void BM_LoadJob(benchmark::State& state) {
     platform::ReadWholeFile(path, data);
     benchmark::DoNotOptimize(data.data());
     const auto t1 = Clock::now();
-    Job job("BIG");
+    Job job(name);
     const int result = job.LoadJobRec();
     const auto t2 = Clock::now();
     if (result != 0) {
@@ -109,9 +184,14 @@ void BM_LoadJob(benchmark::State& state) {
     state.SetIterationTime(load);
   }
   if (readSeconds > 0) state.counters["load_per_read"] = loadSeconds / readSeconds;
-  state.SetBytesProcessed(state.iterations() * FileBytes());
+  state.SetBytesProcessed(state.iterations() * FileBytes(name));
 }
+void BM_LoadJob(benchmark::State& state) { LoadJob(state, "BIG"); }
+void BM_LoadJobReversed(benchmark::State& state) { LoadJob(state, "REV"); }
+void BM_LoadJobBothWays(benchmark::State& state) { LoadJob(state, "TWO"); }
 BENCHMARK(BM_LoadJob)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJobReversed)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadJobBothWays)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void ResolveAll(const VL_JobFile& file, std::vector<VL_Input>& out) {
   for (std::uint16_t p = 1; p <= 2; ++p) file.processInputs(p, 0, 0, kLast + 1, out.data(), 1);

@@ -69,12 +69,16 @@ std::vector<Refusal> Refusals() {
       {"6554 inputs", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, std::vector<InputSpec>(6554, NoReference()))}), 291},
       // A few hundred bytes of file asking for 39 million input records.
       {"more records than memory allows", Goal(0, 0, 0, 1, {Proc(0, 65534, 1, ttRender, std::vector<InputSpec>(600, NoReference()))}), 291},
+      // Two processes of 65535 outputs and a third: 131073 directories.
+      {"more directories than a load may make", Goal(0, 0, 0, 1, {Proc(0, 0, 65535), Proc(0, 0, 65535), Proc(0, 0, 0)}), 291},
       {"input names a process that does not exist", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, {Linear(3, 1, 0, 0)})}), 265},
       {"input names an index outside the producer",
        Goal(1, 0, 9, 1, {Proc(0, 8), Proc(0, 9, 1, ttRender, {Linear(0, 1, 0, 9)})}), 265},
       {"task consumes its own output", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, {Linear(0, 1, 0, 0)})}), 265},
       {"cycle through two processes",
        Goal(0, 0, 0, 1, {Proc(0, 1, 1, ttRender, {Linear(1, 1, 0, 1)}), Proc(0, 1, 1, ttRender, {Linear(0, 1, 1, 1)})}), 265},
+      {"cycle within a process, after a process it takes from",
+       Goal(1, 0, 0, 1, {Proc(0, 0), Proc(0, 1, 1, ttRender, {Linear(0, 1, 0, 1, 0, 0), IndexTable(1, 1, 0, {1, 0})})}), 265},
   };
 }
 
@@ -148,6 +152,61 @@ TEST_F(JobLoadTest, TaskCountCountsEachNeededTaskOnce) {
   EXPECT_EQ(job->pProcs[2].nTasks, 2u);
   EXPECT_EQ(job->Counts[crRender].lTotal, 1u);
   EXPECT_EQ(job->Counts[crNetToDisk].lTotal, 2u);
+}
+
+TEST_F(JobLoadTest, TaskCountsHoldWhateverWayTheInputsRun) {
+  const std::uint32_t none = kNoProducerIndex;
+  const struct {
+    const char* what;
+    JobSpec spec;
+    std::vector<std::uint32_t> tasks;  // nTasks of each process
+  } rows[] = {
+      {"goal process takes from a later one",
+       Goal(0, 0, 1, 1, {Proc(0, 1, 1, ttRender, {Linear(1, 1, 0, 1)}), Proc(0, 4), Proc(0, 4)}), {2, 2, 0}},
+      {"each frame takes the next one", Goal(0, 0, 0, 1, {Proc(0, 4, 1, ttRender, {Linear(0, 1, 0, 3, 1, 1)})}), {5}},
+      {"frames take lower and higher frames",
+       Goal(0, 2, 2, 1, {Proc(0, 3, 1, ttRender, {IndexTable(0, 1, 0, {1, none, 0, none})})}), {3}},
+      {"goal counted first, then a process taking frames both ways",
+       Goal(1, 0, 0, 1, {Proc(0, 3, 1, ttRender, {IndexTable(0, 1, 0, {1, none, 0, none})}),
+                         Proc(0, 0, 1, ttRender, {Linear(0, 1, 0, 0, 1, 2)})}),
+       {3, 1}},
+      {"processes listed consumer first, one chain up and one down",
+       Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, {Linear(1, 1, 0, 0, 1, 3)}),
+                         Proc(0, 3, 1, ttRender, {Linear(2, 1, 0, 3, 1, 0), Linear(1, 1, 1, 3, 1, 0xFFFFFFFFu)}),
+                         Proc(0, 3, 1, ttRender, {Linear(2, 1, 0, 2, 1, 1)})}),
+       {1, 4, 4}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    auto job = Load(row.spec);
+    ASSERT_NE(job->pProcs, nullptr);
+    std::uint32_t total = 0;
+    for (std::uint16_t p = 0; p < job->wProcesses; ++p) {
+      EXPECT_EQ(job->pProcs[p].nTasks, row.tasks[p]) << "process " << p;
+      total += row.tasks[p];
+    }
+    EXPECT_EQ(job->Counts[crRender].lTotal, total);
+  }
+}
+
+TEST_F(JobLoadTest, DirectoriesSpeltInAnotherCaseAreReusedAndAFileInTheWayRefuses) {
+  platform::MakeDirectory(dir.File("JOB1"));
+  platform::MakeDirectory(dir.File("JOB1/proc1"));
+  platform::MakeDirectory(dir.File("JOB1/proc1/Output2"));
+  dir.Write("JOB1/proc0", "");  // a file, not a directory, under another case
+  auto job = Load(Goal(1, 0, 0, 1, {Proc(0, 0), Proc(0, 0, 2)}));
+  EXPECT_TRUE(shell->errorLines.empty());
+  EXPECT_TRUE(platform::IsDirectory(dir.File("JOB1/PROC0")));
+  EXPECT_TRUE(platform::IsDirectory(dir.File("JOB1/PROC0/OUTPUT1")));
+  EXPECT_FALSE(platform::IsDirectory(dir.File("JOB1/PROC1")));
+  EXPECT_TRUE(platform::IsDirectory(dir.File("JOB1/proc1/OUTPUT1")));
+  EXPECT_FALSE(platform::IsDirectory(dir.File("JOB1/proc1/OUTPUT2")));
+
+  WriteJob("JOB2", Goal(0, 0, 0, 1, {Proc(0, 0)}));
+  dir.Write("JOB2/PROC0", "");  // a file where a directory must go
+  Job refused("JOB2");
+  EXPECT_EQ(refused.LoadJobRec(), -1);
+  EXPECT_TRUE(shell->HasError(267));
 }
 
 TEST_F(JobLoadTest, AccessorsAnswerHarmlesslyOutsideTheGraph) {
