@@ -32,6 +32,7 @@
 #include "job/jobwriter.h"
 #include "platform/files.h"
 #include "tests/jobfile/literaljobfile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ jobwriter::JobSpec BigJob(Layout layout) {
 // ways), removed at exit.
 class SharedDir {
  public:
-  SharedDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
+  SharedDir() : dir_(temp_.path()) {
     WinApp::szNetDir = dir_ + "/";
     const struct {
       const char* name;
@@ -88,13 +85,13 @@ class SharedDir {
         std::abort();
     }
   }
-  ~SharedDir() { platform::RemoveTree(dir_); }
   std::string JobFile(const std::string& name = "BIG") const {
     return dir_ + "/" + name + "/" + name + ".JOB";
   }
 
  private:
-  std::string dir_;
+  testing_support::TempDir temp_;
+  const std::string dir_;
 };
 
 const SharedDir& Shared() {

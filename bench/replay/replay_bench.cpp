@@ -29,6 +29,7 @@
 #include "log/restart.h"
 #include "log/savelog.h"
 #include "platform/files.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -65,21 +66,17 @@ std::string BigLog() {
 // A shared directory holding the job BIG and its log, removed at exit.
 class SharedDir {
  public:
-  SharedDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-replay-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    dir_ = pattern;
+  SharedDir() : dir_(temp_.path()) {
     WinApp::szNetDir = dir_ + "/";
     if (platform::MakeDirectory(dir_ + "/BIG") ||
         jobwriter::WriteJobFile(dir_ + "/BIG/BIG.JOB", BigJob()) ||
         platform::ReplaceFile(dir_ + "/BIG/BIG.LOG", BigLog()))
       std::abort();
   }
-  ~SharedDir() { platform::RemoveTree(dir_); }
 
  private:
-  std::string dir_;
+  testing_support::TempDir temp_;
+  const std::string dir_;
 };
 
 const SharedDir& Shared() {

@@ -23,6 +23,7 @@
 #include "core/globals.h"
 #include "tests/schedule/farm.h"
 #include "tests/schedule/oracle.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -65,18 +66,8 @@ FarmSpec BenchFarmSpec(std::uint32_t frames) {
 
 // A farm in its own temporary shared directory.
 struct BenchFarm {
-  explicit BenchFarm(std::uint32_t frames) : dir(MakeDir()), farm(dir, BenchFarmSpec(frames)) {
+  explicit BenchFarm(std::uint32_t frames) : dir(temp.Dir()), farm(dir, BenchFarmSpec(frames)) {
     if (!farm.ok()) std::fprintf(stderr, "farm: %s\n", farm.error.c_str());
-  }
-  ~BenchFarm() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
-  }
-  static std::string MakeDir() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern + "/";
   }
   // Gives every handed-out task back, so the next step starts from the same farm.
   void Reset() {
@@ -86,6 +77,7 @@ struct BenchFarm {
       node->bState = ACTIVE;
     }
   }
+  testing_support::TempDir temp;
   std::string dir;
   Farm farm;
 };

@@ -20,6 +20,7 @@
 #include "job/jobfile.h"
 #include "platform/files.h"
 #include "tests/jobfile/literaljobfile.h"
+#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -58,13 +59,8 @@ void Check(bool same) {
 }
 
 const std::string& WorkDir() {
-  static const std::string dir = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/velmora-fuzz-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-  }();
-  return dir;
+  static const testing_support::TempDir dir;
+  return dir.path();
 }
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size) {
