@@ -8,7 +8,6 @@
 #include "core/usererror.h"
 #include "job/jobpaths.h"
 #include "platform/clock.h"
-#include "platform/dirsearch.h"
 #include "platform/files.h"
 
 namespace {
@@ -52,8 +51,8 @@ int cJobLog::OpenLogFile() {
     UserError(256, err, platform::ErrorText(err), path);
     return 0;
   }
-  const auto entry = platform::LookUp(path);
-  lEnd = entry ? entry->size : 0;
+  const long long size = file.Size();
+  lEnd = size > 0 ? static_cast<decltype(lEnd)>(size) : 0;
   hFile = 1;
   return 1;
 }

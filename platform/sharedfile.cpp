@@ -92,6 +92,11 @@ long SharedFile::WriteAt(std::uint64_t offset, const void* data, std::size_t siz
   return pwrite(fd_, data, size, static_cast<off_t>(offset));
 }
 
+long long SharedFile::Size() const {
+  struct stat st;
+  return fstat(fd_, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+}
+
 int SharedFile::Truncate(std::uint64_t size) {
   return ftruncate(fd_, static_cast<off_t>(size)) == 0 ? 0 : errno;
 }

@@ -29,6 +29,8 @@ class SharedFile {
   // Reads or writes at `offset`; return the byte count, or -1 with errno set.
   long ReadAt(std::uint64_t offset, void* data, std::size_t size);
   long WriteAt(std::uint64_t offset, const void* data, std::size_t size);
+  // The size of the open file in bytes, or -1 when it can't be had.
+  long long Size() const;
   // Cuts or extends the file to `size` bytes. Returns 0, or the errno.
   int Truncate(std::uint64_t size);
   void Close();

@@ -69,10 +69,13 @@ TEST(SharedFile, ReadWriteAndTruncateAtOffsets) {
   char buffer[16] = {};
   EXPECT_EQ(file.ReadAt(2, buffer, sizeof buffer), 8);
   EXPECT_STREQ(buffer, "23ab6789");
+  EXPECT_EQ(file.Size(), 10);
   EXPECT_EQ(file.Truncate(0), 0);
+  EXPECT_EQ(file.Size(), 0);
   EXPECT_EQ(file.ReadAt(0, buffer, sizeof buffer), 0);
   file.Close();
   EXPECT_EQ(file.ReadAt(0, buffer, 1), -1);
+  EXPECT_EQ(file.Size(), -1);
 }
 
 TEST(SharedFile, FileWeMayOnlyReadIsStillLockedAgainstWriters) {
