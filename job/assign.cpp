@@ -2,7 +2,9 @@
 #include "node/node.h"
 
 void Job::AssignTask(Node* node, Task& task) {
-  if (!node || !node->AssignTask(this, task)) return;
+  // A task the graph does not have (named by a replayed log line) is never
+  // sent: the node would work on nothing and hold the job as under way.
+  if (!node || !_task(task.wProcess, task.lIndex) || !node->AssignTask(this, task)) return;
   _taskState(task.wProcess, task.lIndex, tsAssigned);
   if (State != jsProcessing) {
     State = jsProcessing;

@@ -140,6 +140,20 @@ TEST_F(RestartTest, TaskOutOnKnownNodeGoesBackToIt) {
   EXPECT_EQ(LogText("JOB1"), log + Rec('A', 5, 0, "N1"));
 }
 
+TEST_F(RestartTest, TaskJobDoesNotHaveIsNeverSentToNode) {
+  dir.Write("N1.IN", "");
+  dir.Write("N1.OUT", "");
+  Node* node = Nodes.AddNewNode("N1");
+  ASSERT_NE(node, nullptr);
+  Job* job = AddJob("JOB1", Renders(10));
+  // Frame 1 of a process the job lacks, and a frame past the range.
+  WriteLog("JOB1", Rec('A', 1, 8, "N1") + Rec('A', 10, 0, "N1"));
+  EXPECT_EQ(ReadJobLog(job), 1);
+  EXPECT_FALSE(node->bHasTask);
+  EXPECT_EQ(job->nActiveTasks, 0);
+  EXPECT_EQ(dir.Read("N1.IN"), "");
+}
+
 TEST_F(RestartTest, TornLineCostsOnlyItself) {
   Job* job = AddJob("JOB1", Renders(10));
   // The crash tore the second completion; the restarted master went on.
