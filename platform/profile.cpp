@@ -147,10 +147,11 @@ bool WritePrivateProfileString(const std::string& section, const std::string& ke
                                const std::string& value, const std::string& file) {
   std::string_view sectionName = Trim(section), keyName = Trim(key);
   // A line break would add lines of its own, a ']' or '=' change what the
-  // line names: refuse them rather than write a file that reads back otherwise.
+  // line names, a key starting with '[' make its line a section's: refuse
+  // them rather than write a file that reads back otherwise.
   if (sectionName.empty() || keyName.empty() || HasLineBreak(section) || HasLineBreak(key) ||
       HasLineBreak(value) || sectionName.find(']') != std::string_view::npos ||
-      keyName.find('=') != std::string_view::npos) {
+      keyName.find('=') != std::string_view::npos || keyName.front() == '[') {
     return false;
   }
   std::string data;

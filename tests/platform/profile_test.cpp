@@ -130,6 +130,7 @@ TEST_F(ProfileTest, RefusesNamesAndValuesThatWouldReadBackOtherwise) {
       {"Settings", "Ed\nitor", "vi"},
       {"Sett]ings", "Editor", "vi"},
       {"Settings", "Edi=tor", "vi"},
+      {"Settings", " [Editor", "vi"},
       {"", "Editor", "vi"},
       {"Settings", " ", "vi"},
   };
