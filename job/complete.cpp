@@ -3,7 +3,13 @@
 // The walks are depth-first on explicit stacks and visit each task once per
 // walk: what a walk finds for a task does not depend on the path that led
 // there, so this gives the answers of a walk along every path.
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <numeric>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,15 +26,17 @@ void Job::TaskDone(Task& task, unsigned short result) {
   if (result == 0) {
     _taskState(task.wProcess, task.lIndex, tsDone);
     _addTaskDoneCount(proc.type, 1);
+    std::vector<VL_Output> freed;
     for (std::uint32_t k = 0; k < proc.ins; ++k) {
       const VL_Input in = _input(task.wProcess, k, task.lIndex);
-      if (in.bValid && !_willUse(in)) _delete(in);
+      if (in.bValid && !_willUse(in)) freed.push_back(in);
     }
     for (std::uint32_t o = 1; o <= proc.out; ++o) {
       const VL_Output out{task.wProcess, task.lIndex, static_cast<std::uint16_t>(o)};
       _outputState(out.wProcess, out.wOutput, out.lIndex, osAvailable);
-      if (!_willUse(out)) _delete(out);
+      if (!_willUse(out)) freed.push_back(out);
     }
+    if (!freed.empty()) _delete(freed);
   } else if (result == 7 || result == 24) {
     _taskState(task.wProcess, task.lIndex, tsWaiting);
   } else {
@@ -92,6 +100,9 @@ int Job::_willUse(const VL_Output& out) {
   std::vector<Task> stack;
   const auto [first, last] = consumers(Task{out.wProcess, out.lIndex});
   for (auto it = first; it != last; ++it) {
+    // A consumer done needs nothing any more; only one not done is searched
+    // for the input that takes `out`.
+    if (_taskState(it->wProcess, it->lIndex) == tsDone) continue;
     const sProcInfo& proc = pProcs[it->wProcess];
     for (std::uint32_t k = 0; k < proc.ins; ++k) {
       const VL_Input in = _input(it->wProcess, k, it->lIndex);
@@ -114,19 +125,97 @@ int Job::_willUse(const VL_Output& out) {
   return 0;
 }
 
-void Job::_delete(const VL_Output& out) {
-  if (_outputState(out.wProcess, out.wOutput, out.lIndex) != osAvailable) return;
-  // The directories spelt as the master creates them resolve at once; any
-  // other spelling on disk is found all the same.
-  const auto file = platform::FindFirstFile(SharedDirectory() + szName + "/" +
-                                            ProcessDirName(out.wProcess) + "/" +
-                                            OutputDirName(out.wOutput) + "/" +
-                                            OutputFileBase(out.lIndex) + ".*");
-  if (file) {
-    const int err = platform::RemoveFile(*file);
-    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), *file);
+namespace {
+
+// The name before its first dot, in upper case and packed into a number, or
+// 0 when it is empty or longer than any output file's base name.
+std::uint64_t BaseKey(std::string_view name) {
+  const std::string_view base = name.substr(0, name.find('.'));
+  if (base.empty() || base.size() > 8) return 0;
+  std::uint64_t key = 0;
+  for (const char c : base) key = key << 8 | static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+  return key;
+}
+
+// The file of each index of `indexes` in the output directory `dir`, or
+// empty where there is none: the first file, in directory order, whose name
+// before its first dot is the index's base name in any case, as a search for
+// "base.*" finds it. One listing serves every index and stops once each has
+// its file; an index named twice takes the next such file.
+std::vector<std::string> FindOutputFiles(const std::string& dir, const std::vector<std::uint32_t>& indexes) {
+  struct Wanted {
+    std::uint64_t key;
+    std::size_t slot;  // the place in `indexes`
+    bool found;
+  };
+  std::vector<Wanted> wanted;
+  wanted.reserve(indexes.size());
+  for (std::size_t n = 0; n < indexes.size(); ++n) wanted.push_back({BaseKey(OutputFileBase(indexes[n])), n, false});
+  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.key < b.key; });
+  // The first index still without a file whose base name `name` has.
+  const auto open = [&wanted](std::string_view name) -> Wanted* {
+    const std::uint64_t key = BaseKey(name);
+    auto it = std::lower_bound(wanted.begin(), wanted.end(), key,
+                               [](const Wanted& w, std::uint64_t k) { return w.key < k; });
+    for (; it != wanted.end() && it->key == key && key != 0; ++it) {
+      if (!it->found) return &*it;
+    }
+    return nullptr;
+  };
+  std::vector<std::string> files(indexes.size());
+  std::size_t left = indexes.size();
+  platform::FindFilesWhere(
+      dir, [&open](std::string_view name) { return open(name) != nullptr; },
+      [&](const std::string& path, const platform::DirEntry& entry) {
+        Wanted* w = open(entry.name);
+        w->found = true;
+        files[w->slot] = path;
+        return --left != 0;
+      });
+  return files;
+}
+
+}  // namespace
+
+void Job::_delete(const std::vector<VL_Output>& outputs) {
+  // The outputs still available, each once; they are missing from here on,
+  // whether or not their file can be deleted.
+  std::vector<VL_Output> gone;
+  gone.reserve(outputs.size());
+  for (const VL_Output& out : outputs) {
+    if (_outputState(out.wProcess, out.wOutput, out.lIndex) != osAvailable) continue;
+    _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
+    gone.push_back(out);
   }
-  _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
+  // Their files, found with one listing of each output directory. The
+  // directories spelt as the master creates them open at once; any other
+  // spelling on disk is found all the same.
+  std::vector<std::size_t> order(gone.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto sameDir = [&gone](std::size_t a, std::size_t b) {
+    return gone[a].wProcess == gone[b].wProcess && gone[a].wOutput == gone[b].wOutput;
+  };
+  std::stable_sort(order.begin(), order.end(), [&gone](std::size_t a, std::size_t b) {
+    return std::pair{gone[a].wProcess, gone[a].wOutput} < std::pair{gone[b].wProcess, gone[b].wOutput};
+  });
+  std::vector<std::string> files(gone.size());
+  std::vector<std::uint32_t> indexes;
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    indexes.clear();
+    for (last = first; last < order.size() && sameDir(order[first], order[last]); ++last)
+      indexes.push_back(gone[order[last]].lIndex);
+    const VL_Output& out = gone[order[first]];
+    std::vector<std::string> found = FindOutputFiles(
+        SharedDirectory() + szName + "/" + ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput) + "/",
+        indexes);
+    for (std::size_t n = first; n < last; ++n) files[order[n]] = std::move(found[n - first]);
+  }
+  // Deleted in the order the outputs were freed; each failure is reported.
+  for (const std::string& file : files) {
+    if (file.empty()) continue;
+    const int err = platform::RemoveFile(file);
+    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), file);
+  }
 }
 
 // ---------------------------------------------------------------- errors

@@ -159,8 +159,9 @@ class Job : public cDListItem {
   int _willUse(const VL_Output& out);
   // The same, starting from the one task (process, index).
   int _willUse(std::uint16_t process, std::uint32_t index, const VL_Output& out);
-  // Deletes the file of an available output and marks the output missing.
-  void _delete(const VL_Output& out);
+  // Deletes the files of the available outputs among `outputs` and marks
+  // them missing, listing each output directory once for all its outputs.
+  void _delete(const std::vector<VL_Output>& outputs);
   // Requeues the errored tasks that (process, index) needs, itself included.
   void _requeueErrors(std::uint16_t process, std::uint32_t index);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <functional>
 #include <utility>
 
 #include "platform/path.h"
@@ -79,28 +80,27 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 namespace {
 
-// Hands the entries FindFiles gives for `pathPattern`, in directory order and
-// each with the directory as found on disk (empty or ending in a separator),
-// to `take(dir, entry)` until it returns false.
-template <typename Take>
-void Search(const std::string& pathPattern, unsigned attrib, Take take) {
-  const PathParts parts = SplitPath(pathPattern);
-  const std::string pattern = parts.name + parts.ext;
+// Hands the entries of directory `spelt` (empty or ending in a separator)
+// whose names `match` accepts, in directory order and each with the directory
+// as found on disk, to `take(dir, entry)` until it returns false. Ordinary
+// files only, unless `attrib` asks for directories or hidden entries as well.
+template <typename Match, typename Take>
+void SearchDir(const std::string& spelt, unsigned attrib, Match match, Take take) {
   // A directory spelled as on disk opens at once; only a failure asks for
   // the spelling without regard to case.
-  std::string dir = parts.dir;
+  std::string dir = spelt;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d && !dir.empty()) {
     if (std::optional<std::string> other = FindOtherCase(dir)) {
       dir = std::move(*other);
-      if (dir != parts.dir) d = opendir(dir.c_str());
+      if (dir != spelt) d = opendir(dir.c_str());
     }
   }
   if (!d) return;
   while (dirent* e = readdir(d)) {
     // Only names that match are looked at further.
     const std::string_view name = e->d_name;
-    if (name == "." || name == ".." || !WildcardMatch(pattern, name)) continue;
+    if (name == "." || name == ".." || !match(name)) continue;
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
     const bool isDir = S_ISDIR(st.st_mode);
@@ -111,6 +111,16 @@ void Search(const std::string& pathPattern, unsigned attrib, Take take) {
     if (!take(dir, std::move(entry))) break;
   }
   closedir(d);
+}
+
+// The entries FindFiles gives for `pathPattern`, handed on as SearchDir does.
+template <typename Take>
+void Search(const std::string& pathPattern, unsigned attrib, Take take) {
+  const PathParts parts = SplitPath(pathPattern);
+  const std::string pattern = parts.name + parts.ext;
+  SearchDir(
+      parts.dir, attrib, [&pattern](std::string_view name) { return WildcardMatch(pattern, name); },
+      std::move(take));
 }
 
 }  // namespace
@@ -131,6 +141,13 @@ std::optional<std::string> FindFirstFile(const std::string& pathPattern) {
     return false;
   });
   return found;
+}
+
+void FindFilesWhere(const std::string& dir, const std::function<bool(std::string_view)>& wanted,
+                    const std::function<bool(const std::string&, const DirEntry&)>& take) {
+  const bool ends = !dir.empty() && (dir.back() == '/' || dir.back() == '\\');
+  SearchDir(ends || dir.empty() ? dir : dir + "/", 0, wanted,
+            [&take](const std::string& found, const DirEntry& entry) { return take(found + entry.name, entry); });
 }
 
 std::optional<DirEntry> LookUp(const std::string& path, std::string* found) {

@@ -2,6 +2,7 @@
 // DOS-style directory search: wildcards, attributes, sizes and the packed
 // date and time words of each entry. Names match without regard to case.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,14 @@ std::vector<DirEntry> FindFiles(const std::string& pathPattern, unsigned attrib 
 // The path, spelled as on disk, of the first entry FindFiles(pathPattern)
 // gives, found without looking at the entries after it; nothing when there is none.
 std::optional<std::string> FindFirstFile(const std::string& pathPattern);
+
+// Hands the ordinary files of directory `dir` whose names `wanted` accepts,
+// in the order FindFiles gives them, to `take(path, entry)` with the path
+// spelt as on disk, until `take` returns false. Nothing but the name is
+// looked up for a name `wanted` refuses; the directory is found without
+// regard to case, as FindFiles finds it.
+void FindFilesWhere(const std::string& dir, const std::function<bool(std::string_view)>& wanted,
+                    const std::function<bool(const std::string& path, const DirEntry& entry)>& take);
 
 // The directory entry of one file, or nothing when it does not exist. The
 // path is looked up as spelt, and only when that fails without regard to

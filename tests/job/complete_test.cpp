@@ -11,6 +11,7 @@
 #include "job/jobpaths.h"
 #include "log/joblog.h"
 #include "node/node.h"
+#include "platform/dirsearch.h"
 #include "tests/job/jobfixture.h"
 
 namespace jobtest {
@@ -143,37 +144,106 @@ TEST_F(CompleteTest, OutputFileIsFoundWithoutRegardToCase) {
   EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
 }
 
+TEST_F(CompleteTest, OneTaskFreesManyOutputsOfOneDirectory) {
+  // Goal task 0 of process 1 takes renders 0..5 of process 0 (render 6 is
+  // not needed); the job's directories are spelt in their own way.
+  platform::MakeDirectory(dir.File("JOB1"));
+  platform::MakeDirectory(dir.File("JOB1/Proc0"));
+  platform::MakeDirectory(dir.File("JOB1/Proc0/output1"));
+  std::vector<InputSpec> frames;
+  for (std::uint32_t k = 0; k <= 5; ++k) frames.push_back(Linear(0, 1, 0, 0, 1, k));
+  auto job = Load(Goal(1, 0, 0, 1, {Proc(0, 6), Proc(0, 0, 1, ttNetToMovie, frames)}));
+  for (std::uint32_t k = 0; k <= 5; ++k) Finish(*job, 0, k);
+  const auto file = [this](const char* name) { return dir.File(std::string("JOB1/Proc0/output1/") + name); };
+  const char* const freed[] = {"INDX0000.TGA", "indx0001.tga", "Indx0002", "iNdX0003.Tga.bak", "indx0005."};
+  const char* const kept[] = {"indx00040.tga", "indx0006.tga", "indx.tga", "notes.txt", "INDX000.TGA"};
+  const char* const twins[] = {"indx0004", "INDX0004.TIF"};  // render 4 twice: the first found goes
+  for (const char* name : freed) dir.Write(file(name).substr(dir.path().size() + 1), "frame");
+  for (const char* name : kept) dir.Write(file(name).substr(dir.path().size() + 1), "not freed");
+  for (const char* name : twins) dir.Write(file(name).substr(dir.path().size() + 1), "frame");
+  const auto first4 = platform::FindFirstFile(dir.File("JOB1/PROC0/OUTPUT1/INDX0004.*"));
+  ASSERT_TRUE(first4);
+  const std::string movie = dir.Write("JOB1/PROC1/OUTPUT1/indx0000.avi", "movie");
+  Finish(*job, 1, 0);
+  for (const char* name : freed) EXPECT_FALSE(platform::FileExists(file(name))) << name;
+  for (const char* name : kept) EXPECT_TRUE(platform::FileExists(file(name))) << name;
+  for (const char* name : twins) EXPECT_EQ(platform::FileExists(file(name)), file(name) != *first4) << name;
+  EXPECT_FALSE(platform::FileExists(movie));
+  for (std::uint32_t k = 0; k <= 5; ++k) EXPECT_EQ(job->_outputState(0, 1, k), osMissing) << k;
+  EXPECT_EQ(job->_outputState(1, 1, 0), osMissing);
+  EXPECT_EQ(job->State, jsComplete);
+  EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+}
+
+// Keeps a file from being deleted while it lives: a read-only directory keeps
+// it, except from root: for root the file is made immutable, and given back
+// its flags at the end.
+class Undeletable {
+ public:
+  explicit Undeletable(const std::string& file)
+      : dir_(file.substr(0, file.rfind('/'))), fd_(open(file.c_str(), O_RDONLY)) {
+    if (fd_ < 0) return;
+    if (!root_) {
+      ok_ = chmod(dir_.c_str(), 0555) == 0;
+      return;
+    }
+    if (ioctl(fd_, FS_IOC_GETFLAGS, &flags_) != 0) return;
+    int immutable = flags_ | FS_IMMUTABLE_FL;
+    ok_ = ioctl(fd_, FS_IOC_SETFLAGS, &immutable) == 0;
+  }
+  Undeletable(const Undeletable&) = delete;
+  Undeletable& operator=(const Undeletable&) = delete;
+  ~Undeletable() {
+    if (ok_ && root_) ioctl(fd_, FS_IOC_SETFLAGS, &flags_);
+    if (ok_ && !root_) chmod(dir_.c_str(), 0777);
+    if (fd_ >= 0) close(fd_);
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  const bool root_ = geteuid() == 0;
+  const std::string dir_;
+  const int fd_;
+  int flags_ = 0;
+  bool ok_ = false;
+};
+
 TEST_F(CompleteTest, OutputThatCannotBeDeletedIsReportedAndGoesMissing) {
   auto job = Load(Goal(0, 7, 7, 1, {Proc(7, 7)}));
   const std::string output = dir.Write("JOB1/PROC0/OUTPUT1/INDX0007.TGA", "frame");
-  // A read-only directory keeps the file, except from root: for root the
-  // file is made immutable, and given back its flags at the end.
-  const std::string outDir = dir.File("JOB1/PROC0/OUTPUT1");
-  const int fd = open(output.c_str(), O_RDONLY);
-  ASSERT_GE(fd, 0);
-  int flags = 0;
-  const bool root = geteuid() == 0;
-  if (root) {
-    const bool got = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    int immutable = flags | FS_IMMUTABLE_FL;
-    if (!got || ioctl(fd, FS_IOC_SETFLAGS, &immutable) != 0) {
-      close(fd);
-      GTEST_SKIP() << "no immutable files here";
-    }
-  } else {
-    chmod(outDir.c_str(), 0555);
+  {
+    Undeletable kept(output);
+    if (!kept.ok()) GTEST_SKIP() << "no immutable files here";
+    Finish(*job, 0, 7);
   }
-  Finish(*job, 0, 7);
-  if (root) {
-    ioctl(fd, FS_IOC_SETFLAGS, &flags);
-  } else {
-    chmod(outDir.c_str(), 0777);
-  }
-  close(fd);
   EXPECT_TRUE(platform::FileExists(output));
   EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
   EXPECT_EQ(shell->errorLines.size(), 1u);
   EXPECT_EQ(job->_outputState(0, 1, 7), osMissing);
+  EXPECT_EQ(job->State, jsComplete);
+}
+
+TEST_F(CompleteTest, EachOutputFileThatCannotBeDeletedIsReported) {
+  // One task frees three outputs of one directory; none of the files goes.
+  auto job = Load(Goal(1, 0, 0, 1,
+                       {Proc(0, 2), Proc(0, 0, 1, ttNetToMovie,
+                                         {Linear(0, 1, 0, 0, 1, 0), Linear(0, 1, 0, 0, 1, 1), Linear(0, 1, 0, 0, 1, 2)})}));
+  for (std::uint32_t k = 0; k <= 2; ++k) Finish(*job, 0, k);
+  std::vector<std::string> files;
+  for (const char* name : {"INDX0000.TGA", "indx0001.tga", "Indx0002.tga"})
+    files.push_back(dir.Write(std::string("JOB1/PROC0/OUTPUT1/") + name, "frame"));
+  {
+    Undeletable kept0(files[0]), kept1(files[1]), kept2(files[2]);
+    if (!kept0.ok() || !kept1.ok() || !kept2.ok()) GTEST_SKIP() << "no immutable files here";
+    Finish(*job, 1, 0);
+  }
+  for (const std::string& file : files) EXPECT_TRUE(platform::FileExists(file)) << file;
+  ASSERT_EQ(shell->errorLines.size(), 3u) << ::testing::PrintToString(shell->errorLines);
+  for (std::size_t n = 0; n < files.size(); ++n) {
+    EXPECT_NE(shell->errorLines[n].find(files[n].substr(files[n].rfind('/') + 1)), std::string::npos)
+        << shell->errorLines[n];
+  }
+  for (std::uint32_t k = 0; k <= 2; ++k) EXPECT_EQ(job->_outputState(0, 1, k), osMissing);
   EXPECT_EQ(job->State, jsComplete);
 }
 

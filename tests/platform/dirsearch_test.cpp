@@ -171,4 +171,42 @@ TEST_F(FindFilesTest, FirstFileIsThePathOfTheFirstEntryFound) {
   EXPECT_EQ(platform::FindFirstFile(dir.File("*.new")), dir.File(all.front().name));
 }
 
+TEST_F(FindFilesTest, FilesWhereHandsOnWantedFilesUntilTakeSaysStop) {
+  mkdir(dir.File("PROC0").c_str(), 0777);
+  mkdir(dir.File("PROC0/OUTPUT1").c_str(), 0777);
+  dir.Write("PROC0/OUTPUT1/INDX0007.TGA", "");
+  dir.Write("PROC0/OUTPUT1/indx0008.tga", "");
+  dir.Write("PROC0/OUTPUT1/notes.txt", "");
+  const auto wanted = [](std::string_view name) { return name != "notes.txt" && name != "JOB.JBN"; };
+  struct Case {
+    const char* dir;
+    std::size_t stopAfter;            // take says stop after this many
+    std::vector<std::string> paths;   // inside the directory, sorted
+  };
+  const Case cases[] = {
+      // Neither a directory, a hidden file nor a dangling link is handed on.
+      {"", 9, {"NODE1.NEW", "node2.new"}},
+      {"proc0/output1", 9, {"PROC0/OUTPUT1/INDX0007.TGA", "PROC0/OUTPUT1/indx0008.tga"}},
+      {"PROC0/OUTPUT1/", 1, {}},  // one of the two
+      {"missing", 9, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dir);
+    std::vector<std::string> paths;
+    platform::FindFilesWhere(dir.File(c.dir), wanted, [&](const std::string& path, const platform::DirEntry& entry) {
+      EXPECT_EQ(path.substr(path.rfind('/') + 1), entry.name);
+      paths.push_back(path);
+      return paths.size() < c.stopAfter;
+    });
+    std::sort(paths.begin(), paths.end());
+    if (c.stopAfter == 1) {
+      EXPECT_EQ(paths.size(), 1u);
+      continue;
+    }
+    std::vector<std::string> expected;
+    for (const std::string& path : c.paths) expected.push_back(dir.File(path));
+    EXPECT_EQ(paths, expected);
+  }
+}
+
 }  // namespace
