@@ -25,11 +25,13 @@ function(vl_add_subdirectories)
   endforeach()
 endfunction()
 
-# vl_gtest(NAME SOURCES... LIBS libs...): a GoogleTest program registered with CTest.
+# vl_gtest(NAME SOURCES... LIBS libs... [PROPERTIES prop value...]): a
+# GoogleTest program whose cases are registered with CTest one by one, with
+# any further test properties given.
 function(vl_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "VL_BIN_DIR=${PROJECT_BINARY_DIR}/bin")
+    PROPERTIES ENVIRONMENT "VL_BIN_DIR=${PROJECT_BINARY_DIR}/bin" ${T_PROPERTIES})
 endfunction()
