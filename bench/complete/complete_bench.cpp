@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/common/againstbaseline.h"
 #include "core/globals.h"
 #include "job/job.h"
 #include "job/jobwriter.h"
@@ -99,11 +100,10 @@ void BM_ListOutputDir(benchmark::State& state) {
 }
 
 void BM_CompleteMovie(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   const auto frames = static_cast<std::uint32_t>(state.range(0));
   const std::string job = Shared().Job(frames);
   const std::string outDir = Shared().OutputDir(job);
-  double listSeconds = 0, doneSeconds = 0;
+  AgainstBaseline timing(state, "complete_per_list");
   for (auto _ : state) {
     state.PauseTiming();
     auto loaded = std::make_unique<::Job>(job.c_str());
@@ -115,23 +115,17 @@ void BM_CompleteMovie(benchmark::State& state) {
       loaded->TaskDone(render, 0);
     }
     state.ResumeTiming();
-    const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(ListOnce(outDir));
-    const auto t1 = Clock::now();
-    Task movie{1, 0};
-    loaded->_taskState(1, 0, tsAssigned);
-    loaded->TaskDone(movie, 0);
-    const auto t2 = Clock::now();
+    timing.Baseline([&] { benchmark::DoNotOptimize(ListOnce(outDir)); });
+    timing.Measured([&] {
+      Task movie{1, 0};
+      loaded->_taskState(1, 0, tsAssigned);
+      loaded->TaskDone(movie, 0);
+    });
     if (platform::FindFiles(outDir + "*.*").size() != frames - frames / kMovies) {
       state.SkipWithError("the frames were not all deleted");
       break;
     }
-    const double done = std::chrono::duration<double>(t2 - t1).count();
-    listSeconds += std::chrono::duration<double>(t1 - t0).count();
-    doneSeconds += done;
-    state.SetIterationTime(done);
   }
-  if (listSeconds > 0) state.counters["complete_per_list"] = doneSeconds / listSeconds;
   state.SetComplexityN(state.range(0));
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/common/againstbaseline.h"
 #include "core/globals.h"
 #include "job/job.h"
 #include "job/jobfile.h"
@@ -159,28 +160,28 @@ void BM_GraphMemory(benchmark::State& state) {
 BENCHMARK(BM_GraphMemory)->Unit(benchmark::kMillisecond);
 
 void LoadJob(benchmark::State& state, const char* name) {
-  using Clock = std::chrono::steady_clock;
   const std::string path = Shared().JobFile(name);
-  double readSeconds = 0, loadSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    std::string data;
-    platform::ReadWholeFile(path, data);
-    benchmark::DoNotOptimize(data.data());
-    const auto t1 = Clock::now();
-    Job job(name);
-    const int result = job.LoadJobRec();
-    const auto t2 = Clock::now();
-    if (result != 0) {
-      state.SkipWithError("the job did not load");
-      break;
+  {
+    AgainstBaseline timing(state, "load_per_read");
+    for (auto _ : state) {
+      timing.Baseline([&] {
+        std::string data;
+        platform::ReadWholeFile(path, data);
+        benchmark::DoNotOptimize(data.data());
+      });
+      std::unique_ptr<Job> job;
+      int result = -1;
+      timing.Measured([&] {
+        job = std::make_unique<Job>(name);
+        result = job->LoadJobRec();
+      });
+      job.reset();  // freeing the graph is not part of the load
+      if (result != 0) {
+        state.SkipWithError("the job did not load");
+        break;
+      }
     }
-    const double load = std::chrono::duration<double>(t2 - t1).count();
-    readSeconds += std::chrono::duration<double>(t1 - t0).count();
-    loadSeconds += load;
-    state.SetIterationTime(load);
   }
-  if (readSeconds > 0) state.counters["load_per_read"] = loadSeconds / readSeconds;
   state.SetBytesProcessed(state.iterations() * FileBytes(name));
 }
 void BM_LoadJob(benchmark::State& state) { LoadJob(state, "BIG"); }

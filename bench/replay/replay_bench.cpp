@@ -22,6 +22,7 @@
 
 #include <fmt/format.h>
 
+#include "bench/common/againstbaseline.h"
 #include "core/globals.h"
 #include "job/job.h"
 #include "job/jobwriter.h"
@@ -108,22 +109,19 @@ BENCHMARK(BM_ParseLog)->Unit(benchmark::kMillisecond);
 // reports the sum of its times over the sum of the parse times as `counter`.
 template <typename Timed>
 void AgainstParse(benchmark::State& state, const char* counter, Timed timed) {
-  using Clock = std::chrono::steady_clock;
   Shared();
-  double parseSeconds = 0, timedSeconds = 0;
-  for (auto _ : state) {
-    const double seconds = timed();
-    if (seconds < 0) {
-      state.SkipWithError("the replay went wrong");
-      break;
+  {
+    AgainstBaseline timing(state, counter);
+    for (auto _ : state) {
+      const double seconds = timed();
+      if (seconds < 0) {
+        state.SkipWithError("the replay went wrong");
+        break;
+      }
+      timing.MeasuredSeconds(seconds);
+      timing.Baseline([] { benchmark::DoNotOptimize(ParseLog()); });
     }
-    timedSeconds += seconds;
-    state.SetIterationTime(seconds);
-    const auto p0 = Clock::now();
-    benchmark::DoNotOptimize(ParseLog());
-    parseSeconds += std::chrono::duration<double>(Clock::now() - p0).count();
   }
-  if (parseSeconds > 0) state.counters[counter] = timedSeconds / parseSeconds;
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 

@@ -1,12 +1,11 @@
 // Writes the seed corpus of the job file fuzzer into the directory given as
 // the only argument (created when missing): small well-formed jobs covering each map kind, a chain of
 // processes, and a goal on a process with a required node.
-#include <cerrno>
-#include <cstdio>
 #include <string>
+#include <vector>
 
+#include "fuzz/common/seedwriter.h"
 #include "job/jobwriter.h"
-#include "platform/files.h"
 
 using jobwriter::IndexTable;
 using jobwriter::JobSpec;
@@ -68,20 +67,7 @@ JobSpec Seed(int n) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-    return 2;
-  }
-  if (int err = platform::MakeDirectory(argv[1]); err && err != EEXIST) {
-    std::fprintf(stderr, "%s: cannot create %s (error %d)\n", argv[0], argv[1], err);
-    return 1;
-  }
-  for (int n = 0; n < 4; ++n) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n) + ".JOB";
-    if (int err = jobwriter::WriteJobFile(path, Seed(n))) {
-      std::fprintf(stderr, "%s: cannot write %s (error %d)\n", argv[0], path.c_str(), err);
-      return 1;
-    }
-  }
-  return 0;
+  std::vector<std::string> seeds;
+  for (int n = 0; n < 4; ++n) seeds.push_back(jobwriter::BuildJobFile(Seed(n)));
+  return WriteSeeds(argc, argv, seeds, ".JOB");
 }

@@ -2,15 +2,13 @@
 // as the only argument (created when missing): scripts of whole sessions
 // (a task completed, a result written after the drive had room, a task
 // error and a crash, and a session of odd files and strange messages).
-#include <cerrno>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "fuzz/common/seedwriter.h"
 #include "fuzz/nodepacket/nodescript.h"
 #include "node/netpacket.h"
 #include "node/node.h"
-#include "platform/files.h"
 
 using namespace nodescript;
 
@@ -62,22 +60,4 @@ std::vector<std::string> Seeds() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: %s DIRECTORY\n", argv[0]);
-    return 2;
-  }
-  if (int err = platform::MakeDirectory(argv[1]); err && err != EEXIST) {
-    std::fprintf(stderr, "%s: cannot create %s (error %d)\n", argv[0], argv[1], err);
-    return 1;
-  }
-  const std::vector<std::string> seeds = Seeds();
-  for (std::size_t n = 0; n < seeds.size(); ++n) {
-    const std::string path = std::string(argv[1]) + "/seed" + std::to_string(n);
-    if (int err = platform::ReplaceFile(path, seeds[n])) {
-      std::fprintf(stderr, "%s: cannot write %s (error %d)\n", argv[0], path.c_str(), err);
-      return 1;
-    }
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return WriteSeeds(argc, argv, Seeds()); }
