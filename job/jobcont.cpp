@@ -1,8 +1,11 @@
 #include "job/jobcont.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <strings.h>
+#include <tuple>
+#include <vector>
 
 #include "core/globals.h"
 #include "core/shell.h"
@@ -71,7 +74,13 @@ int JobContainer::AddNewJob(Job** job, const char* name) {
 void JobContainer::SearchNewJobs() {
   if (!bCanAddJobs) return;
   const std::string shared = SharedDirectory();
-  for (const platform::DirEntry& notice : platform::FindFiles(shared + "*.JBN")) {
+  // In submission order (the last change, then the name), whatever order the
+  // directory keeps: a job's place in the container is its priority.
+  std::vector<platform::DirEntry> notices = platform::FindFiles(shared + "*.JBN");
+  std::sort(notices.begin(), notices.end(), [](const platform::DirEntry& a, const platform::DirEntry& b) {
+    return std::tie(a.modifiedNs, a.name) < std::tie(b.modifiedNs, b.name);
+  });
+  for (const platform::DirEntry& notice : notices) {
     const std::string name = platform::SplitPath(notice.name).name;
     Job* job = nullptr;
     AddNewJob(&job, name.c_str());

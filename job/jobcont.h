@@ -17,7 +17,8 @@ class JobContainer : public tDList<Job> {
   // duplicate name, 8 when the job can't be created or loaded (reported).
   int AddNewJob(Job** job, const char* name);
   // Looks for submission notices (NAME.JBN) in the shared directory, adds
-  // their jobs and deletes the notices.
+  // their jobs in submission order (the notice's last change, then its
+  // name) and deletes the notices.
   void SearchNewJobs();
   // Adds new jobs to the status window, redraws changed ones and sets the
   // network status.

@@ -64,6 +64,7 @@ DirEntry MakeEntry(const std::string& name, const struct stat& st) {
   if (!(st.st_mode & S_IWUSR)) entry.attrib |= kAttrReadOnly;
   if (!name.empty() && name[0] == '.') entry.attrib |= kAttrHidden;
   PackDosTime(st.st_mtime, entry.wDate, entry.wTime);
+  entry.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
   return entry;
 }
 

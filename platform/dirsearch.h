@@ -25,6 +25,7 @@ struct DirEntry {
   unsigned attrib = 0;
   std::uint16_t wDate = 0;  // packed DOS date of the last change
   std::uint16_t wTime = 0;  // packed DOS time of the last change
+  std::int64_t modifiedNs = 0;  // the last change in nanoseconds since the epoch
 };
 
 // True when `name` matches the DOS wildcard `pattern` ('*' and '?'; "*.*"

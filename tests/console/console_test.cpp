@@ -66,6 +66,7 @@ class ConsoleTest : public ::testing::Test {
   void Submit(const std::string& name, std::uint32_t frames = 4) {
     WriteJob(name, frames);
     dir.Write(name + ".JBN", "");
+    dir.SetModified(name + ".JBN", kSubmitted + ++submissions_);  // submitted in call order
   }
   // Registers the node and cycles until it is ACTIVE.
   ScriptedNode Activate(const std::string& name, std::uint16_t rating = 300) {
@@ -87,6 +88,10 @@ class ConsoleTest : public ::testing::Test {
   testing_support::TempDir dir;
   std::ostringstream out, err;
   ConsoleShell shell{out, err};
+
+ private:
+  static constexpr long long kSubmitted = 1000000000;  // the first notice's last change
+  int submissions_ = 0;
 };
 
 TEST_F(ConsoleTest, CycleRunsItsStepsOnlyWhenNoneIsUnderWay) {

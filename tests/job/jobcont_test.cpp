@@ -53,9 +53,12 @@ class JobContTest : public JobFixture {
 
 TEST_F(JobContTest, NoticesAddJobsOnceAndAreDeleted) {
   WriteJob("ANIM", Goal(0, 0, 0, 1, {Proc(0, 0)}));
-  dir.Write("ANIM.JBN", "");
   dir.Write("anim.JBN", "");
+  dir.Write("ANIM.JBN", "");
   dir.Write("GONE.JBN", "");
+  dir.SetModified("ANIM.JBN", 1000);
+  dir.SetModified("anim.JBN", 1001);
+  dir.SetModified("GONE.JBN", 1002);
   Jobs.SearchNewJobs();
   EXPECT_EQ(Jobs.lCount, 1);
   EXPECT_TRUE(shell->HasError(260));
@@ -64,6 +67,22 @@ TEST_F(JobContTest, NoticesAddJobsOnceAndAreDeleted) {
   EXPECT_TRUE(platform::FindFiles(dir.File("*.JBN")).empty());
   EXPECT_EQ(bRunScheduler, 1);
   EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 1 Jobs\r\nANIM\r\n");
+}
+
+TEST_F(JobContTest, NoticesOfOneCycleAreTakenInSubmissionOrder) {
+  // Written in an order that is neither the submission order nor its reverse
+  // nor the names' order; two share their time and go by name.
+  const struct {
+    const char* name;
+    long long modified;
+  } notices[] = {{"JOBB", 2000}, {"JOBC", 1000}, {"JOBA", 2000}};
+  for (const auto& notice : notices) {
+    WriteJob(notice.name, Goal(0, 0, 0, 1, {Proc(0, 0)}));
+    dir.Write(std::string(notice.name) + ".JBN", "");
+    dir.SetModified(std::string(notice.name) + ".JBN", notice.modified);
+  }
+  Jobs.SearchNewJobs();
+  EXPECT_EQ(Names(), (std::vector<std::string>{"JOBC", "JOBA", "JOBB"}));
 }
 
 TEST_F(JobContTest, NoticesWaitWhileJobsAreNotAccepted) {

@@ -1,5 +1,8 @@
 #include "tests/support/tempdir.h"
 
+#include <sys/stat.h>
+#include <fcntl.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,6 +38,12 @@ std::string TempDir::Read(const std::string& name) const {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+void TempDir::SetModified(const std::string& name, long long seconds) const {
+  const struct timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+  if (utimensat(AT_FDCWD, File(name).c_str(), times, 0) != 0)
+    throw std::runtime_error("utimensat failed for " + File(name));
 }
 
 }  // namespace testing_support

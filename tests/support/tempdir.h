@@ -22,6 +22,9 @@ class TempDir {
   std::string Write(const std::string& name, const std::string& data) const;
   // The whole content of the file `name`, or empty when it can't be read.
   std::string Read(const std::string& name) const;
+  // Sets the last change of the file `name` to `seconds` after the epoch, so
+  // that files written in one test have a known order of submission.
+  void SetModified(const std::string& name, long long seconds) const;
 
  private:
   std::string path_;
