@@ -6,13 +6,24 @@ namespace platform {
 
 namespace {
 
-// Reads CLOCK_MONOTONIC; ticks count from the first use of the clock.
+// Reads CLOCK_MONOTONIC; ticks and milliseconds count from the first use of
+// the clock.
 class SystemClock : public Clock {
  public:
-  SystemClock() : start_(MonotonicSeconds()) {}
+  SystemClock() : start_(Monotonic()) {}
 
   std::uint32_t TickSeconds() override {
-    return static_cast<std::uint32_t>(MonotonicSeconds() - start_);
+    return static_cast<std::uint32_t>(Monotonic().tv_sec - start_.tv_sec);
+  }
+
+  std::uint64_t MonotonicMs() override {
+    const timespec now = Monotonic();
+    return static_cast<std::uint64_t>((now.tv_sec - start_.tv_sec) * 1000 + (now.tv_nsec - start_.tv_nsec) / 1000000);
+  }
+
+  void SleepMs(std::uint32_t ms) override {
+    const timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
   }
 
   LocalTime Now() override {
@@ -24,13 +35,13 @@ class SystemClock : public Clock {
   }
 
  private:
-  static long long MonotonicSeconds() {
-    struct timespec ts;
+  static timespec Monotonic() {
+    timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return ts.tv_sec;
+    return ts;
   }
 
-  long long start_;
+  timespec start_;
 };
 
 Clock* installed = nullptr;

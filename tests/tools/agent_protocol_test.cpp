@@ -1,37 +1,23 @@
-// The vlnode program against a master played by the test through the node
-// files: the packets it sends, in order, and what it leaves on the drive.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
+// The vlnode agent against a master played by the test through the node
+// files: the packets it sends, in order, and what it leaves on the drive. The
+// agent runs on a stepped clock: the test acts while the agent sleeps.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <thread>
 
 #include "node/netpacket.h"
 #include "platform/sharedfile.h"
+#include "tests/support/steppedclock.h"
 #include "tests/support/tempdir.h"
 #include "tools/vljob/jobsubmit.h"
-
-extern char** environ;
+#include "tools/vlnode/agent.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
-  for (const auto deadline = Clock::now() + limit; !done();) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
 
 class AgentProtocolTest : public ::testing::Test {
  protected:
@@ -46,33 +32,31 @@ class AgentProtocolTest : public ::testing::Test {
     fs::create_directories(Net() + "/SHOT/PROC0/OUTPUT1");
     fs::create_directories(Net() + "/SHOT/PROC1");
   }
-  ~AgentProtocolTest() override {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
   std::string Net() const { return temp.File("net"); }
   std::string File(const char* ext) const { return Net() + "/N1." + ext; }
 
   void StartAgent() {
-    const char* dir = std::getenv("VL_BIN_DIR");
-    const std::string program = dir && *dir ? std::string(dir) + "/vlnode" : VL_VLNODE;
+    AgentOptions options;
+    options.shared = Net();
+    options.name = "N1";
+    options.rating = 321;
+    options.caps = 5;
+    options.ram = 12;
+    options.vm = 34;
+    options.render = AgentOptions::Render::Builtin;
+    options.store = temp.File("store");
+    options.quiet = true;
     const std::string work = temp.File("work");
-    std::vector<std::string> args{program, "--shared", Net(), "--name", "N1", "--rating", "321", "--caps", "5",
-                                  "--ram", "12", "--vm", "34", "--render", "builtin", "--poll-ms", "5",
-                                  "--work", work, "--store", temp.File("store"), "--quiet"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ASSERT_EQ(0, posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), environ));
+    fs::create_directories(work);
+    agent_ = std::make_unique<Agent>(options, work);
+    clock_ = std::make_unique<testing_support::SteppedClock>([this] { status_ = agent_->Run(); },
+                                                             [] { Agent::RequestStop(); });
   }
+  bool WaitUntil(const std::function<bool()>& done) { return clock_->RunUntil(done); }
+  // Stops the agent as SIGTERM does and lets it leave; its exit status.
   int StopAgent() {
-    kill(pid_, SIGTERM);
-    int status = 0;
-    if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; })) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    clock_->Finish();
+    return status_;
   }
 
   // The master's side: one packet into N1.IN once it is empty, under the lock.
@@ -127,7 +111,9 @@ class AgentProtocolTest : public ::testing::Test {
   }
 
   testing_support::TempDir temp;
-  pid_t pid_ = -1;
+  std::unique_ptr<Agent> agent_;
+  int status_ = -1;
+  std::unique_ptr<testing_support::SteppedClock> clock_;  // destroyed first: the agent runs on it
 };
 
 TEST_F(AgentProtocolTest, RendersWritesOnlyWhenAllowedAndTakesTheNextTaskOfTheSameJob) {
@@ -165,7 +151,7 @@ TEST_F(AgentProtocolTest, StoppedWhileHoldingItDeactivatesAndLeaves) {
   Attach();
   PutIn(nmNetRequestNewJobTask, 0, 1, "SHOT");
   EXPECT_EQ(nmNodeTaskCompleteNeedWrite, NextOut().wMsg);
-  kill(pid_, SIGTERM);
+  Agent::RequestStop();
   EXPECT_EQ(nmNodeDeactivating, NextOut().wMsg);
   // Without a master to delete the rest, the agent removes its files itself.
   EXPECT_EQ(0, StopAgent());

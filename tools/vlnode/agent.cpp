@@ -1,13 +1,13 @@
 #include "tools/vlnode/agent.h"
 
 #include <signal.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 
+#include "platform/clock.h"
 #include "platform/path.h"
 
 namespace {
@@ -20,12 +20,6 @@ constexpr std::uint64_t kHeartbeatMs = 30000;
 // How long a leaving agent waits for the master to delete its files.
 constexpr std::uint64_t kLeaveWaitMs = 3000;
 
-std::uint64_t NowMs() {
-  struct timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<std::uint64_t>(ts.tv_sec) * 1000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000000;
-}
-
 std::string JobNameOf(const NetPacket& packet) {
   return std::string(packet.szJobName, strnlen(packet.szJobName, sizeof packet.szJobName));
 }
@@ -35,7 +29,9 @@ std::string JobNameOf(const NetPacket& packet) {
 Agent::Agent(const AgentOptions& options, const std::string& workDir)
     : options_(options),
       link_(options.shared, options.name),
-      work_(options_, platform::MergePath("", workDir, "stage", "")) {}
+      work_(options_, platform::MergePath("", workDir, "stage", "")) {
+  gStop = 0;  // a stop asked of an earlier agent of this process is not for this one
+}
 
 void Agent::RequestStop() { gStop = 1; }
 
@@ -49,12 +45,10 @@ void Agent::Say(const std::string& line) const {
 
 void Agent::Nap() {
   // Short steps, so a stop request is noticed quickly.
-  for (std::uint64_t end = NowMs() + options_.pollMs; !Stopping();) {
-    const std::uint64_t now = NowMs();
+  for (std::uint64_t end = platform::MonotonicMs() + options_.pollMs; !Stopping();) {
+    const std::uint64_t now = platform::MonotonicMs();
     if (now >= end) break;
-    const std::uint64_t step = std::min<std::uint64_t>(end - now, 50);
-    struct timespec pause = {0, static_cast<long>(step * 1000000)};
-    nanosleep(&pause, nullptr);
+    platform::SleepMs(static_cast<std::uint32_t>(std::min<std::uint64_t>(end - now, 50)));
   }
 }
 
@@ -129,7 +123,7 @@ void Agent::DoTask(const TaskOrder& order) {
   Say("task " + order.job + " process " + std::to_string(order.process) + " frame " +
       std::to_string(order.frame));
   reportedPercent_ = 0;
-  reportedAt_ = NowMs();
+  reportedAt_ = platform::MonotonicMs();
   TaskOutcome outcome = work_.Run(order, *this);
   switch (outcome.kind) {
     case TaskOutcome::Kind::Abandoned:
@@ -181,9 +175,9 @@ void Agent::AwaitWrite(const TaskOutcome& outcome) {
 bool Agent::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, bool evenWhenStopping) {
   NetPacket packet;
   packet.Set(msg, wArg, dwArg, nullptr);
-  const std::uint64_t stopDeadline = NowMs() + kLeaveWaitMs;
+  const std::uint64_t stopDeadline = platform::MonotonicMs() + kLeaveWaitMs;
   while (SessionAlive()) {
-    if (Stopping() && (!evenWhenStopping || NowMs() > stopDeadline)) return false;
+    if (Stopping() && (!evenWhenStopping || platform::MonotonicMs() > stopDeadline)) return false;
     switch (link_.Send(packet)) {
       case NodeLink::Result::Done:
         return true;
@@ -200,7 +194,7 @@ bool Agent::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, boo
 
 bool Agent::Check(int percent) {
   if (Stopping() || !SessionAlive()) return false;
-  const std::uint64_t now = NowMs();
+  const std::uint64_t now = platform::MonotonicMs();
   if (percent != reportedPercent_ || now - reportedAt_ >= kHeartbeatMs) {
     NetPacket packet;
     packet.Set(nmNodeSendsUpdatedStatus, static_cast<std::uint16_t>(std::clamp(percent, 0, 100)), 0, nullptr);
@@ -225,10 +219,9 @@ void Agent::Leave() {
   // its next cycle, giving back a task it still holds, and deletes the other
   // files.
   auto waitWhile = [](const std::function<bool()>& condition) {
-    for (const std::uint64_t deadline = NowMs() + kLeaveWaitMs; condition() && NowMs() < deadline;) {
-      struct timespec pause = {0, 20 * 1000 * 1000};
-      nanosleep(&pause, nullptr);
-    }
+    for (const std::uint64_t deadline = platform::MonotonicMs() + kLeaveWaitMs;
+         condition() && platform::MonotonicMs() < deadline;)
+      platform::SleepMs(20);
   };
   waitWhile([&] { return !lost_ && !link_.OutEmpty(); });
   link_.Leave();

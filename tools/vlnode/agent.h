@@ -12,12 +12,14 @@
 
 class Agent : private WorkMonitor {
  public:
-  // `workDir`: the agent's scratch directory.
+  // `workDir`: the agent's scratch directory. Time and sleeps go through
+  // platform/clock.h.
   Agent(const AgentOptions& options, const std::string& workDir);
 
   // Serves the master until a stop is requested. Returns the exit status.
   int Run();
-  // Asks a running agent to stop; safe in a signal handler.
+  // Asks a running agent to stop; safe in a signal handler. A stop asked
+  // before the agent is made is forgotten.
   static void RequestStop();
 
  private:
@@ -50,5 +52,5 @@ class Agent : private WorkMonitor {
   bool lost_ = false;
   int registerError_ = 0;  // the last failure to register, reported once
   int reportedPercent_ = -1;
-  std::uint64_t reportedAt_ = 0;  // ms on the monotonic clock
+  std::uint64_t reportedAt_ = 0;  // platform::MonotonicMs() of the last report
 };

@@ -5,9 +5,10 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 
 #include <cerrno>
+
+#include "platform/clock.h"
 
 extern char** environ;
 
@@ -60,10 +61,7 @@ bool ChildProcess::Ended() {
 void ChildProcess::Stop() {
   if (pid_ < 0) return;
   kill(-pid_, SIGTERM);
-  for (int i = 0; i < 40 && !Ended(); ++i) {
-    struct timespec pause = {0, 50 * 1000 * 1000};
-    nanosleep(&pause, nullptr);
-  }
+  for (int i = 0; i < 40 && !Ended(); ++i) platform::SleepMs(50);
   if (pid_ >= 0) {
     kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);

@@ -58,13 +58,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  Agent agent(options, workDir);  // before the handlers: it forgets earlier stops
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
 
-  int status = Agent(options, workDir).Run();
+  int status = agent.Run();
   if (temporary) platform::RemoveTree(workDir);
   return status;
 }

@@ -11,6 +11,7 @@
 #include "job/jobpaths.h"
 #include "job/jobstate.h"
 #include "node/netpacket.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/spawn.h"
@@ -189,9 +190,9 @@ TaskOutcome TaskWork::RenderBuiltin(WorkMonitor& monitor) {
     StampFrameNumber(blend, order_.frame);
   }
   // The built-in renderer takes the time it is told to, in poll-sized steps.
-  const double start = Seconds(CLOCK_MONOTONIC);
-  for (double busy = 0; busy * 1000 < options_.frameMs; busy = Seconds(CLOCK_MONOTONIC) - start) {
-    if (!monitor.Wait(static_cast<int>(busy * 1000 * 100 / options_.frameMs))) return Abandoned();
+  const std::uint64_t start = platform::MonotonicMs();
+  for (std::uint64_t busy = 0; busy < options_.frameMs; busy = platform::MonotonicMs() - start) {
+    if (!monitor.Wait(static_cast<int>(busy * 100 / options_.frameMs))) return Abandoned();
   }
   busySeconds_ = options_.frameMs / 1000.0;
   for (unsigned o = 1; o <= outputs_; ++o) {
