@@ -1,9 +1,9 @@
 #include "core/prefscmdline.h"
 
 #include <cctype>
-#include <charconv>
 
 #include "core/prefs.h"
+#include "platform/options.h"
 
 namespace {
 
@@ -19,54 +19,22 @@ void ApplySettingsPath(CmdLineOptions& o, const std::string& path) {
   if (!LooksLikeSwitch(path)) o.settingsFile = path.substr(0, kMaxPrefPath);
 }
 
-bool ParseTick(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  return ec == std::errc() && ptr == end && value >= 1 && value <= 3600000;
-}
-
-// Handles one long option at args[i]; may take args[i + 1] as its value.
-void LongOption(const std::vector<std::string>& args, std::size_t& i, CmdLineOptions& o) {
-  std::string name = args[i];
-  std::string value;
-  bool hasValue = false;
-  if (std::size_t eq = name.find('='); eq != std::string::npos) {
-    value = name.substr(eq + 1);
-    name = name.substr(0, eq);
-    hasValue = true;
-  }
-  auto takeValue = [&]() {
-    if (hasValue) return true;
-    if (i + 1 >= args.size()) {
-      o.error = "option '" + name + "' requires an argument";
-      return false;
-    }
-    value = args[++i];
-    return true;
-  };
-  auto noValue = [&]() {
-    if (hasValue) o.error = "option '" + name + "' doesn't allow an argument";
-    return !hasValue;
-  };
-  if (name == "--activate") {
-    if (noValue()) o.processSwitch = 1;
-  } else if (name == "--inactive") {
-    if (noValue()) o.processSwitch = 0;
-  } else if (name == "--headless") {
-    if (noValue()) o.headless = true;
-  } else if (name == "--help") {
-    if (noValue()) o.help = true;
-  } else if (name == "--version") {
-    if (noValue()) o.version = true;
-  } else if (name == "--settings") {
-    if (!takeValue()) return;
-    if (value.empty()) o.error = "option '--settings' requires a file name";
-    else o.settingsFile = value;
-  } else if (name == "--tick-ms") {
-    if (takeValue() && !ParseTick(value, o.tickMs))
-      o.error = "invalid value '" + value + "' for option '--tick-ms' (1 to 3600000)";
-  } else {
-    o.error = "unrecognized option '" + name + "'";
+// A word of the command line: a DOS switch decided by its second character,
+// or nothing (other words are ignored, as are unknown switches).
+void DosSwitch(platform::OptionReader& reader, CmdLineOptions& o) {
+  const std::string token = reader.Value();
+  if (token.size() < 2 || token[0] != '/') return;
+  switch (std::toupper(static_cast<unsigned char>(token[1]))) {
+    case 'A': o.processSwitch = 1; break;
+    case 'I': o.processSwitch = 0; break;
+    case 'P':
+      if (token.size() > 2) {
+        ApplySettingsPath(o, token.substr(2));
+      } else if (const char* path = reader.TakeWord()) {
+        ApplySettingsPath(o, path);
+      }
+      break;
+    default: break;
   }
 }
 
@@ -92,28 +60,43 @@ const CmdLineOptions& Apply(const CmdLineOptions& parsed) {
 }  // namespace
 
 CmdLineOptions ParseCmdLine(const std::vector<std::string>& args) {
+  enum { kHelp = 'h', kActivate = 256, kInactive, kHeadless, kVersion, kSettings, kTickMs };
+  static const option kOptions[] = {
+      {"activate", no_argument, nullptr, kActivate},  {"inactive", no_argument, nullptr, kInactive},
+      {"headless", no_argument, nullptr, kHeadless},  {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},    {"settings", required_argument, nullptr, kSettings},
+      {"tick-ms", required_argument, nullptr, kTickMs}, {nullptr, 0, nullptr, 0},
+  };
+  std::vector<std::string> words{"velmora"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+
   CmdLineOptions o;
-  for (std::size_t i = 0; i < args.size() && o.error.empty(); ++i) {
-    const std::string& token = args[i];
-    if (token == "--") break;
-    if (token.rfind("--", 0) == 0) {
-      LongOption(args, i, o);
-    } else if (token == "-h") {
-      o.help = true;
-    } else if (token.size() > 1 && token[0] == '-') {
-      o.error = "unrecognized option '" + token + "'";
-    } else if (token.size() > 1 && token[0] == '/') {
-      switch (std::toupper(static_cast<unsigned char>(token[1]))) {
-        case 'A': o.processSwitch = 1; break;
-        case 'I': o.processSwitch = 0; break;
-        case 'P':
-          if (token.size() > 2) ApplySettingsPath(o, token.substr(2));
-          else if (i + 1 < args.size()) ApplySettingsPath(o, args[++i]);
-          break;
-        default: break;  // unknown switches are ignored
-      }
+  platform::OptionReader reader(static_cast<int>(words.size()), argv.data(), "h", kOptions);
+  bool ok = true;
+  for (int c; ok && (c = reader.Next()) != platform::OptionReader::kEnd;) {
+    std::uint64_t n = 0;
+    switch (c) {
+      case kActivate: o.processSwitch = 1; break;
+      case kInactive: o.processSwitch = 0; break;
+      case kHeadless: o.headless = true; break;
+      case kHelp: o.help = true; break;
+      case kVersion: o.version = true; break;
+      case kSettings:
+        if (*reader.Value()) o.settingsFile = reader.Value();
+        else ok = reader.Fail("option '--settings' requires a file name");
+        break;
+      case kTickMs:
+        ok = reader.Number(1, 3600000, n);
+        if (ok) o.tickMs = static_cast<int>(n);
+        break;
+      case platform::OptionReader::kWord: DosSwitch(reader, o); break;
+      default: ok = false; break;  // a bad option
     }
   }
+  if (!ok) o.error = reader.Error();
   return o;
 }
 

@@ -122,40 +122,55 @@ void OnRetrace(long retrace, const uint32_t* frame) {
   }
 }
 
+// Prints a bad command line's message, in the words the farm's programs use,
+// and returns the exit status 2.
+int BadCommandLine(const std::string& message) {
+  std::fprintf(stderr, "tandrilo: %s\nTry 'tandrilo --help' for more information.\n", message.c_str());
+  return 2;
+}
+
 }  // namespace
 
 int ParseCommandLine(int argc, char** argv) {
-  enum { kFullScreen = 1, kHelp, kTrace, kCapture, kKey };
+  enum { kFullScreen = 256, kHelp, kTrace, kCapture, kKey };
   static const option kOptions[] = {
       {"fullscreen", no_argument, nullptr, kFullScreen}, {"help", no_argument, nullptr, kHelp},
       {"trace", no_argument, nullptr, kTrace},           {"capture", required_argument, nullptr, kCapture},
       {"key", required_argument, nullptr, kKey},         {nullptr, 0, nullptr, 0},
   };
+  auto invalid = [](const char* name, const char* expected) {
+    return BadCommandLine("invalid value '" + std::string(optarg) + "' for option '" + name + "' (" + expected + ")");
+  };
+  auto nameOf = [&](int val) {
+    for (const option* o = kOptions; o->name; ++o)
+      if (o->val == val) return std::string("--") + o->name;
+    return "-" + std::string(1, static_cast<char>(val));
+  };
+  optind = 0;
   opterr = 0;
   int c;
-  while ((c = getopt_long(argc, argv, "", kOptions, nullptr)) != -1) {
-    bool ok = true;
+  // ":" first: a missing value is told apart from an unknown option.
+  while ((c = getopt_long(argc, argv, ":", kOptions, nullptr)) != -1) {
     switch (c) {
       case kFullScreen: fullScreen = true; break;
       case kHelp: std::fputs(kUsage, stdout); return 0;
       case kTrace: trace = true; break;
-      case kCapture: ok = AddCapture(optarg); break;
-      case kKey: ok = AddKey(optarg); break;
-      default:
-        std::fprintf(stderr, "tandrilo: unknown option '%s'\n", argv[optind - 1]);
-        ok = false;
+      case kCapture:
+        if (!AddCapture(optarg)) return invalid("--capture", "R:FILE");
         break;
-    }
-    if (!ok) {
-      if (c == kCapture || c == kKey) std::fprintf(stderr, "tandrilo: bad value '%s'\n", optarg);
-      std::fputs("Try 'tandrilo --help'.\n", stderr);
-      return 2;
+      case kKey:
+        if (!AddKey(optarg)) return invalid("--key", "R:KEY");
+        break;
+      case ':': return BadCommandLine("option '" + nameOf(optopt) + "' requires an argument");
+      default: {  // '?': an unknown option, or a value given to a flag
+        if (optopt >= kFullScreen) return BadCommandLine("option '" + nameOf(optopt) + "' doesn't allow an argument");
+        if (optopt != 0) return BadCommandLine("unrecognized option '" + nameOf(optopt) + "'");
+        const std::string given = argv[optind - 1];
+        return BadCommandLine("unrecognized option '" + given.substr(0, given.find('=')) + "'");
+      }
     }
   }
-  if (optind < argc) {
-    std::fprintf(stderr, "tandrilo: unexpected argument '%s'\nTry 'tandrilo --help'.\n", argv[optind]);
-    return 2;
-  }
+  if (optind < argc) return BadCommandLine("unexpected argument '" + std::string(argv[optind]) + "'");
   return -1;
 }
 

@@ -6,15 +6,12 @@
 #include "console/consolemaster.h"
 #include "core/prefs.h"
 #include "core/prefscmdline.h"
+#include "platform/options.h"
 
 int main(int argc, char** argv) {
   InitPrefs();
   const CmdLineOptions& options = ProcessCmdLine(argc, argv);
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "velmora: %s\nTry 'velmora --help' for more information.\n",
-                 options.error.c_str());
-    return 2;
-  }
+  if (!options.error.empty()) return platform::ReportBadCommandLine("velmora", options.error);
   if (options.help) {
     std::fputs(UsageText("velmora").c_str(), stdout);
     return 0;

@@ -37,6 +37,7 @@ TEST(CmdLine, SwitchesAndOptions) {
       {"/I /A", 1, ""},
       {"/I --activate", 1, ""},
       {"--activate --inactive", 0, ""},
+      {"/I --act", 1, ""},  // an unambiguous abbreviation counts
       {"/X /Q", -1, ""},
       {"/P D:\\CFG\\TEST.INI /A", 1, "D:\\CFG\\TEST.INI"},
       {"/PD:\\CFG\\TEST.INI", -1, "D:\\CFG\\TEST.INI"},
@@ -78,6 +79,7 @@ TEST(CmdLine, BadOptionsAreErrors) {
   const Case cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
       {{"-x"}, "unrecognized option '-x'"},
+      {{"--h"}, "option '--h' is ambiguous"},  // --headless or --help
       {{"--settings"}, "option '--settings' requires an argument"},
       {{"--settings="}, "option '--settings' requires a file name"},
       {{"--activate=1"}, "option '--activate' doesn't allow an argument"},

@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "tools/common/cliargs.h"
+#include "platform/number.h"
+#include "platform/options.h"
 
 namespace {
 
@@ -10,9 +11,9 @@ namespace {
 bool ParseFrames(const std::string& text, std::uint32_t& first, std::uint32_t& last) {
   std::size_t dash = text.find('-');
   std::uint64_t a, b;
-  if (!ParseNumber(std::string_view(text).substr(0, dash), UINT32_MAX, a)) return false;
+  if (!platform::ParseNumber(std::string_view(text).substr(0, dash), UINT32_MAX, a)) return false;
   b = a;
-  if (dash != std::string::npos && !ParseNumber(std::string_view(text).substr(dash + 1), UINT32_MAX, b))
+  if (dash != std::string::npos && !platform::ParseNumber(std::string_view(text).substr(dash + 1), UINT32_MAX, b))
     return false;
   first = static_cast<std::uint32_t>(a);
   last = static_cast<std::uint32_t>(b);
@@ -49,69 +50,64 @@ const char* SubmitUsage() {
 }
 
 ParseResult ParseSubmitOptions(int argc, char** argv, SubmitOptions& options, std::string& error) {
-  ArgReader args(argc, argv);
+  enum {
+    kHelp = 'h', kVersion = 256, kShared, kName, kFrames, kStep, kComposite, kMovie, kCommand, kCompositeCommand,
+    kRequire, kMinVm, kSubmitter
+  };
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
+      {"shared", required_argument, nullptr, kShared},
+      {"name", required_argument, nullptr, kName},
+      {"frames", required_argument, nullptr, kFrames},
+      {"step", required_argument, nullptr, kStep},
+      {"composite", no_argument, nullptr, kComposite},
+      {"movie", no_argument, nullptr, kMovie},
+      {"command", required_argument, nullptr, kCommand},
+      {"composite-command", required_argument, nullptr, kCompositeCommand},
+      {"require", required_argument, nullptr, kRequire},
+      {"min-vm", required_argument, nullptr, kMinVm},
+      {"submitter", required_argument, nullptr, kSubmitter},
+      {nullptr, 0, nullptr, 0},
+  };
+  platform::OptionReader args(argc, argv, "h", kOptions);
   bool haveFrames = false;
-  while (args.Next()) {
-    const std::string_view option = args.Option();
-    std::string value;
-    auto flag = [&](bool& target) {
-      if (args.HasInlineValue()) {
-        error = "option " + std::string(option) + " takes no value";
-        return false;
-      }
-      target = true;
-      return true;
-    };
-    auto number = [&](std::uint64_t max, std::uint64_t& target) {
-      if (!args.Value(value, error)) return false;
-      if (ParseNumber(value, max, target)) return true;
-      error = "option " + std::string(option) + " needs a number from 0 to " + std::to_string(max) +
-              ", not '" + value + "'";
-      return false;
-    };
+  bool ok = true;
+  for (int c; ok && (c = args.Next()) != platform::OptionReader::kEnd;) {
     std::uint64_t n = 0;
-    bool ok = true;
-    if (option == "--help" || option == "-h") {
-      return ParseResult::Help;
-    } else if (option == "--version") {
-      return ParseResult::Version;
-    } else if (option == "--shared") {
-      ok = args.Value(options.shared, error);
-    } else if (option == "--name") {
-      ok = args.Value(options.name, error);
-    } else if (option == "--frames") {
-      ok = args.Value(value, error);
-      if (ok && !ParseFrames(value, options.first, options.last)) {
-        error = "option --frames needs A-B or A with frame numbers, not '" + value + "'";
-        ok = false;
-      }
-      haveFrames = ok;
-    } else if (option == "--step") {
-      ok = number(UINT32_MAX, n);
-      options.step = static_cast<std::uint32_t>(n);
-    } else if (option == "--composite") {
-      ok = flag(options.composite);
-    } else if (option == "--movie") {
-      ok = flag(options.movie);
-    } else if (option == "--command") {
-      ok = args.Value(options.command, error);
-    } else if (option == "--composite-command") {
-      ok = args.Value(options.compositeCommand, error);
-    } else if (option == "--require") {
-      ok = args.Value(options.require, error);
-    } else if (option == "--min-vm") {
-      ok = number(UINT16_MAX, n);
-      options.minVM = static_cast<std::uint16_t>(n);
-    } else if (option == "--submitter") {
-      ok = args.Value(options.submitter, error);
-    } else {
-      error = "unknown option '" + std::string(option) + "'";
-      ok = false;
+    const std::string value = args.Value() ? args.Value() : "";
+    switch (c) {
+      case kHelp: return ParseResult::Help;
+      case kVersion: return ParseResult::Version;
+      case kShared: options.shared = value; break;
+      case kName: options.name = value; break;
+      case kFrames:
+        ok = ParseFrames(value, options.first, options.last) || args.BadValue("A-B or A, in frame numbers");
+        haveFrames = ok;
+        break;
+      case kStep:
+        if ((ok = args.Number(0, UINT32_MAX, n))) options.step = static_cast<std::uint32_t>(n);
+        break;
+      case kComposite: options.composite = true; break;
+      case kMovie: options.movie = true; break;
+      case kCommand: options.command = value; break;
+      case kCompositeCommand: options.compositeCommand = value; break;
+      case kRequire: options.require = value; break;
+      case kMinVm:
+        if ((ok = args.Number(0, UINT16_MAX, n))) options.minVM = static_cast<std::uint16_t>(n);
+        break;
+      case kSubmitter: options.submitter = value; break;
+      case platform::OptionReader::kWord: ok = args.Fail("unexpected argument '" + value + "'"); break;
+      default: ok = false; break;  // a bad option
     }
-    if (!ok) return ParseResult::Error;
+  }
+  if (ok && args.Leftover()) ok = args.Fail("unexpected argument '" + std::string(args.Leftover()) + "'");
+  if (!ok) {
+    error = args.Error();
+    return ParseResult::Error;
   }
   if (options.shared.empty() || options.name.empty() || !haveFrames) {
-    error = "--shared, --name and --frames are required";
+    error = "options '--shared', '--name' and '--frames' are required";
     return ParseResult::Error;
   }
   return ParseResult::Ok;

@@ -1,9 +1,7 @@
 #include "tools/vlnode/agentoptions.h"
 
-#include <string_view>
-
 #include "job/jobpaths.h"
-#include "tools/common/cliargs.h"
+#include "platform/options.h"
 
 const char* AgentUsage() {
   return "Usage: vlnode --shared DIR --name NAME [options]\n"
@@ -32,88 +30,75 @@ const char* AgentUsage() {
 }
 
 AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string& error) {
-  ArgReader args(argc, argv);
-  while (args.Next()) {
-    const std::string_view option = args.Option();
-    std::string value;
+  enum {
+    kHelp = 'h', kVersion = 256, kShared, kName, kRating, kRam, kVm, kCaps, kRender, kFrameMs, kStore, kVtr,
+    kMovie, kWork, kPollMs, kQuiet
+  };
+  static const option kOptions[] = {
+      {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
+      {"shared", required_argument, nullptr, kShared}, {"name", required_argument, nullptr, kName},
+      {"rating", required_argument, nullptr, kRating}, {"ram", required_argument, nullptr, kRam},
+      {"vm", required_argument, nullptr, kVm},         {"caps", required_argument, nullptr, kCaps},
+      {"render", required_argument, nullptr, kRender}, {"frame-ms", required_argument, nullptr, kFrameMs},
+      {"store", required_argument, nullptr, kStore},   {"vtr", required_argument, nullptr, kVtr},
+      {"movie", required_argument, nullptr, kMovie},   {"work", required_argument, nullptr, kWork},
+      {"poll-ms", required_argument, nullptr, kPollMs}, {"quiet", no_argument, nullptr, kQuiet},
+      {nullptr, 0, nullptr, 0},
+  };
+  platform::OptionReader args(argc, argv, "h", kOptions);
+  bool ok = true;
+  for (int c; ok && (c = args.Next()) != platform::OptionReader::kEnd;) {
     std::uint64_t n = 0;
-    // Reads the option's number, from `min` to `max`.
-    auto number = [&](std::uint64_t min, std::uint64_t max) {
-      if (!args.Value(value, error)) return false;
-      if (ParseNumber(value, max, n) && n >= min) return true;
-      error = "option " + std::string(option) + " needs a number from " + std::to_string(min) + " to " +
-              std::to_string(max) + ", not '" + value + "'";
-      return false;
-    };
-    bool ok = true;
-    if (option == "--help" || option == "-h") {
-      return AgentParse::Help;
-    } else if (option == "--version") {
-      return AgentParse::Version;
-    } else if (option == "--shared") {
-      ok = args.Value(o.shared, error);
-    } else if (option == "--name") {
-      ok = args.Value(o.name, error);
-    } else if (option == "--rating") {
-      ok = number(1, UINT16_MAX);
-      o.rating = static_cast<std::uint16_t>(n);
-    } else if (option == "--ram") {
-      ok = number(0, UINT8_MAX);
-      o.ram = static_cast<std::uint8_t>(n);
-    } else if (option == "--vm") {
-      ok = number(0, UINT8_MAX);
-      o.vm = static_cast<std::uint8_t>(n);
-    } else if (option == "--caps") {
-      ok = number(0, UINT32_MAX);
-      o.caps = static_cast<std::uint32_t>(n);
-    } else if (option == "--frame-ms") {
-      ok = number(0, 3600000);
-      o.frameMs = static_cast<unsigned>(n);
-    } else if (option == "--poll-ms") {
-      ok = number(1, 60000);
-      o.pollMs = static_cast<unsigned>(n);
-    } else if (option == "--render") {
-      ok = args.Value(value, error);
-      if (ok && value == "builtin") {
-        o.render = AgentOptions::Render::Builtin;
-      } else if (ok && value == "command") {
-        o.render = AgentOptions::Render::Command;
-      } else if (ok) {
-        error = "option --render takes builtin or command, not '" + value + "'";
-        ok = false;
-      }
-    } else if (option == "--movie") {
-      ok = args.Value(value, error);
-      if (ok && value == "auto") {
-        o.movie = AgentOptions::Movie::Auto;
-      } else if (ok && value == "ffmpeg") {
-        o.movie = AgentOptions::Movie::Ffmpeg;
-      } else if (ok && value == "gif") {
-        o.movie = AgentOptions::Movie::Gif;
-      } else if (ok) {
-        error = "option --movie takes auto, ffmpeg or gif, not '" + value + "'";
-        ok = false;
-      }
-    } else if (option == "--store") {
-      ok = args.Value(o.store, error);
-    } else if (option == "--vtr") {
-      ok = args.Value(o.vtr, error);
-    } else if (option == "--work") {
-      ok = args.Value(o.work, error);
-    } else if (option == "--quiet") {
-      o.quiet = true;
-      if (args.HasInlineValue()) {
-        error = "option --quiet takes no value";
-        ok = false;
-      }
-    } else {
-      error = "unknown option '" + std::string(option) + "'";
-      ok = false;
+    const std::string value = args.Value() ? args.Value() : "";
+    switch (c) {
+      case kHelp: return AgentParse::Help;
+      case kVersion: return AgentParse::Version;
+      case kShared: o.shared = value; break;
+      case kName: o.name = value; break;
+      case kRating:
+        if ((ok = args.Number(1, UINT16_MAX, n))) o.rating = static_cast<std::uint16_t>(n);
+        break;
+      case kRam:
+        if ((ok = args.Number(0, UINT8_MAX, n))) o.ram = static_cast<std::uint8_t>(n);
+        break;
+      case kVm:
+        if ((ok = args.Number(0, UINT8_MAX, n))) o.vm = static_cast<std::uint8_t>(n);
+        break;
+      case kCaps:
+        if ((ok = args.Number(0, UINT32_MAX, n))) o.caps = static_cast<std::uint32_t>(n);
+        break;
+      case kFrameMs:
+        if ((ok = args.Number(0, 3600000, n))) o.frameMs = static_cast<unsigned>(n);
+        break;
+      case kPollMs:
+        if ((ok = args.Number(1, 60000, n))) o.pollMs = static_cast<unsigned>(n);
+        break;
+      case kRender:
+        if (value == "builtin") o.render = AgentOptions::Render::Builtin;
+        else if (value == "command") o.render = AgentOptions::Render::Command;
+        else ok = args.BadValue("builtin or command");
+        break;
+      case kMovie:
+        if (value == "auto") o.movie = AgentOptions::Movie::Auto;
+        else if (value == "ffmpeg") o.movie = AgentOptions::Movie::Ffmpeg;
+        else if (value == "gif") o.movie = AgentOptions::Movie::Gif;
+        else ok = args.BadValue("auto, ffmpeg or gif");
+        break;
+      case kStore: o.store = value; break;
+      case kVtr: o.vtr = value; break;
+      case kWork: o.work = value; break;
+      case kQuiet: o.quiet = true; break;
+      case platform::OptionReader::kWord: ok = args.Fail("unexpected argument '" + value + "'"); break;
+      default: ok = false; break;  // a bad option
     }
-    if (!ok) return AgentParse::Error;
+  }
+  if (ok && args.Leftover()) ok = args.Fail("unexpected argument '" + std::string(args.Leftover()) + "'");
+  if (!ok) {
+    error = args.Error();
+    return AgentParse::Error;
   }
   if (o.shared.empty() || o.name.empty()) {
-    error = "--shared and --name are required";
+    error = "options '--shared' and '--name' are required";
     return AgentParse::Error;
   }
   // Node names are DOS base names under the same rule as job names: the name

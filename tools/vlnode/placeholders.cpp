@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "tools/common/cliargs.h"
+#include "platform/number.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ std::optional<std::string> Lookup(std::string_view name, const PlaceholderValues
     if (name.substr(0, prefix.size()) != prefix) continue;
     std::string_view digits = name.substr(prefix.size());
     std::uint64_t n = 1;
-    if (digits.empty() || ParseNumber(digits, 65535, n)) return Nth(*list, n);
+    if (digits.empty() || platform::ParseNumber(digits, 65535, n)) return Nth(*list, n);
   }
   return std::nullopt;
 }
