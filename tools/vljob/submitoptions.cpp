@@ -55,19 +55,13 @@ ParseResult ParseSubmitOptions(int argc, char** argv, SubmitOptions& options, st
     kRequire, kMinVm, kSubmitter
   };
   static const option kOptions[] = {
-      {"help", no_argument, nullptr, kHelp},
-      {"version", no_argument, nullptr, kVersion},
-      {"shared", required_argument, nullptr, kShared},
-      {"name", required_argument, nullptr, kName},
-      {"frames", required_argument, nullptr, kFrames},
-      {"step", required_argument, nullptr, kStep},
-      {"composite", no_argument, nullptr, kComposite},
-      {"movie", no_argument, nullptr, kMovie},
-      {"command", required_argument, nullptr, kCommand},
+      {"help", no_argument, nullptr, kHelp},                  {"version", no_argument, nullptr, kVersion},
+      {"shared", required_argument, nullptr, kShared},        {"name", required_argument, nullptr, kName},
+      {"frames", required_argument, nullptr, kFrames},        {"step", required_argument, nullptr, kStep},
+      {"composite", no_argument, nullptr, kComposite},        {"movie", no_argument, nullptr, kMovie},
+      {"command", required_argument, nullptr, kCommand},      {"require", required_argument, nullptr, kRequire},
       {"composite-command", required_argument, nullptr, kCompositeCommand},
-      {"require", required_argument, nullptr, kRequire},
-      {"min-vm", required_argument, nullptr, kMinVm},
-      {"submitter", required_argument, nullptr, kSubmitter},
+      {"min-vm", required_argument, nullptr, kMinVm},         {"submitter", required_argument, nullptr, kSubmitter},
       {nullptr, 0, nullptr, 0},
   };
   platform::OptionReader args(argc, argv, "h", kOptions);
