@@ -9,6 +9,8 @@
 // pop, swap and insertion other than at the tail forgets that position first,
 // because it may move the items behind it.
 
+#include <string>
+
 // An item of a singly linked list.
 class cSListItem {
  public:
@@ -137,9 +139,25 @@ class tDList : public cCDListCont {
   T* Tail() const { return Typed(cDListCont::Tail()); }
   static T* Next(const T* item) { return Typed(static_cast<cDListItem*>(Item(item)->pNext)); }
   static T* Prev(const T* item) { return Typed(Item(item)->pPrev); }
+  // True when `item` is linked in this list. Only addresses are compared, so
+  // `item` may be one that is gone.
+  bool Holds(const T* item) const {
+    for (const T* linked = Head(); linked; linked = Next(linked))
+      if (linked == item) return true;
+    return false;
+  }
 
  private:
   static cDListItem* Item(T* item) { return item; }
   static const cDListItem* Item(const T* item) { return item; }
   static T* Typed(cDListItem* item) { return static_cast<T*>(item); }
 };
+
+// True when `item` is still linked in `list` under the name `name`. What a
+// command checks when a question it asked returns: poll cycles run while a
+// question is up and may have removed the item, and another may have taken
+// its address since.
+template <typename T>
+bool StillListed(const tDList<T>& list, const T* item, const std::string& name) {
+  return list.Holds(item) && name == item->szName;
+}

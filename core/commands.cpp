@@ -66,7 +66,11 @@ void RestartJob(Job& job) {
 }
 
 void DeleteJob(Job& job) {
-  if (!TheShell().AskYesNo("Delete Job", TableText(193, job.szName))) return;
+  const std::string name = job.szName;
+  if (!TheShell().AskYesNo("Delete Job", TableText(193, name.c_str()))) return;
+  // Poll cycles go on while the question is up: the job may have been
+  // removed by now.
+  if (!StillListed(Jobs, &job, name)) return;
   job.bRemove = 1;
   job.bChanged = 1;
 }
@@ -89,7 +93,9 @@ int DoCoreCommand(unsigned id, Job* job) {
     case IDM_REDOERRS: break;
     default: return cmdNotHandled;
   }
-  if (!job) return cmdDone;
+  // The job was taken from the shell, perhaps before a question: only a job
+  // still in the container is acted on.
+  if (!job || !Jobs.Holds(job)) return cmdDone;
   switch (id) {
     case IDM_STOPJOB: StopJob(*job); break;
     case IDM_RESTARTJOB: RestartJob(*job); break;

@@ -146,12 +146,6 @@ Node* NodeContainer::operator[](const char* name) {
   return nullptr;
 }
 
-bool NodeContainer::Holds(const Node* wanted) const {
-  for (const Node* node = Head(); node; node = Next(node))
-    if (node == wanted) return true;
-  return false;
-}
-
 int NodeContainer::DisconnectSelectedNode() {
   Node* node = TheShell().ActiveNode();
   if (!node || !Holds(node)) return 0;
@@ -164,7 +158,7 @@ int NodeContainer::DisconnectSelectedNode() {
   if (answer != 1 && answer != 2) return 1;
   // Poll cycles go on while the question is up: the node may have gone, or
   // disconnected itself, by now. The answer goes to the node as it now is.
-  if (!Holds(node) || name != node->szName || node->bDisconnecting) return 0;
+  if (!StillListed(*this, node, name) || node->bDisconnecting) return 0;
   node->DisconnectNode(answer == 1 ? tecUserCancel : tecGeneralTaskError);
   return 0;
 }
@@ -190,7 +184,7 @@ int NodeContainer::DisconnectAllNodes() {
     const std::string name = node->szName;
     int answer = AskMultiple(title, FormatWithName(191, name.c_str()).c_str(), AM_MULTIPLE);
     if (answer < 0) return 0;  // Cancel: the remaining nodes are not touched
-    if (!Holds(node) || name != node->szName || node->bDisconnecting) continue;
+    if (!StillListed(*this, node, name) || node->bDisconnecting) continue;
     if (answer > 0) {
       node->DisconnectNode(tecUserCancel);
     } else {

@@ -51,8 +51,6 @@ class NodeContainer : public tDList<Node> {
  private:
   // Unlinks and deletes node `i` when it is disconnecting. True when it did.
   bool RemoveIfDisconnecting(long i);
-  // True when `node` is linked in this list.
-  bool Holds(const Node* node) const;
   // Moves `node` in front of every node of lower rating before it.
   void MoveByRating(Node* node);
 

@@ -41,22 +41,26 @@ void RecordingShell::ShowMessage(const std::string& caption, const std::string& 
 
 bool RecordingShell::AskOkCancel(const std::string& caption, const std::string& text) {
   questions.push_back({"okcancel", caption, text});
+  if (whileAsking) whileAsking();
   return TakeOr(okCancelAnswers, true);
 }
 
 bool RecordingShell::AskYesNo(const std::string& caption, const std::string& text) {
   questions.push_back({"yesno", caption, text});
+  if (whileAsking) whileAsking();
   return TakeOr(yesNoAnswers, true);
 }
 
 int RecordingShell::AskQuestion(const std::string& title, const std::string& message,
                                 AM_OPTIONS options) {
   questions.push_back({"multiple", title, message, options});
+  if (whileAsking) whileAsking();
   return TakeOr(questionAnswers, 1);
 }
 
 int RecordingShell::AskNodeDisconnect(const std::string& nodeName) {
   questions.push_back({"disconnect", "", nodeName});
+  if (whileAsking) whileAsking();
   return TakeOr(disconnectAnswers, 1);
 }
 

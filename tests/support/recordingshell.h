@@ -3,6 +3,7 @@
 // questions from scripted queues (or with the console's defaults when a
 // queue is empty: Requeue, Yes, OK).
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ class RecordingShell : public Shell {
   std::deque<bool> yesNoAnswers;       // default true (Yes)
   std::deque<int> questionAnswers;     // default 1 (Yes)
   std::deque<int> disconnectAnswers;   // default 1 (Requeue)
+
+  // Runs while each question is up, before it is answered: what the poll
+  // cycles do while a dialog waits for the operator.
+  std::function<void()> whileAsking;
 
   // Set by tests.
   Node* activeNode = nullptr;
