@@ -205,9 +205,13 @@ void Job::_delete(const std::vector<VL_Output>& outputs) {
     for (last = first; last < order.size() && sameDir(order[first], order[last]); ++last)
       indexes.push_back(gone[order[last]].lIndex);
     const VL_Output& out = gone[order[first]];
-    std::vector<std::string> found = FindOutputFiles(
-        SharedDirectory() + szName + "/" + ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput) + "/",
-        indexes);
+    std::string dir;
+    const int err = JobPath(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput), dir);
+    if (err) {
+      UserError(268, err, platform::ErrorText(err), dir);  // a link is not followed
+      continue;
+    }
+    std::vector<std::string> found = FindOutputFiles(dir + "/", indexes);
     for (std::size_t n = first; n < last; ++n) files[order[n]] = std::move(found[n - first]);
   }
   // Deleted in the order the outputs were freed; each failure is reported.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
@@ -47,25 +48,29 @@ void ToUpper(char* text) {
 
 // Makes directories in one parent directory, each unless one exists under any
 // case. The parent is listed once, when the first name is not there as spelt,
-// rather than searched once per name: a job may ask for a great many.
+// rather than searched once per name: a job may ask for a great many. An
+// existing entry is taken only when it is a directory and not a symbolic link.
 class DirectoryMaker {
  public:
   explicit DirectoryMaker(std::string parent) : parent_(std::move(parent)) {}
 
   // Makes `name` a directory of the parent; `path` receives its path as on
-  // disk. 0 or errno.
+  // disk. 0, ELOOP for a symbolic link (`path` names it), or errno.
   int Ensure(const std::string& name, std::string& path) {
     path = parent_ + "/" + name;
-    if (platform::IsDirectory(path)) return 0;
+    std::string spelling = name;
     if (!platform::FileExists(path)) {
+      // Anything but a directory under another case leaves the name free.
       const auto& otherCase = OtherCase();
       const auto other = otherCase.find(UpperCase(name));
-      if (other != otherCase.end() && platform::IsDirectory(parent_ + "/" + other->second)) {
-        path = parent_ + "/" + other->second;
-        return 0;
-      }
+      if (other == otherCase.end() || !platform::IsDirectory(parent_ + "/" + other->second))
+        return platform::MakeDirectory(path);
+      spelling = other->second;
     }
-    return platform::MakeDirectory(path);
+    // The entry exists as spelt, so this looks it up once and lists nothing.
+    const int err = platform::ResolveWithoutLinks(parent_, spelling, path);
+    if (err) return err;
+    return platform::IsDirectory(path) ? 0 : platform::MakeDirectory(path);
   }
 
  private:
@@ -105,11 +110,15 @@ Job::~Job() {
 }
 
 std::string Job::JobDirectory() const {
-  return platform::ResolvePath(SharedDirectory() + szName);
+  std::string dir;
+  JobPath(szName, "", dir);
+  return dir;
 }
 
 std::string Job::JobFilePath() const {
-  return ResolveIn(SharedDirectory() + szName, std::string(szName) + ".JOB");
+  std::string path;
+  JobPath(szName, std::string(szName) + ".JOB", path);
+  return path;
 }
 
 char* Job::GetFileName(char* path) const {
@@ -125,8 +134,15 @@ int Job::LoadJobRec() {
     UserError(263, szName);
     return -1;
   }
-  const std::string path = JobFilePath();
-  if (!IsUsableJobName(szName)) {
+  // The job directory and the job file are used only where they are: a link
+  // would lead the master outside the shared directory.
+  std::string path;
+  const int err = JobPath(szName, std::string(szName) + ".JOB", path);
+  if (err == ELOOP) {
+    UserError(299, szName, path);
+    return -1;
+  }
+  if (err) {
     UserError(265, szName, path);
     return -1;
   }
@@ -429,12 +445,17 @@ int Job::_buildConsumers() {
 }
 
 int Job::_createDirectories() {
-  const auto ensure = [this](DirectoryMaker& parent, const std::string& name, std::string& dir) {
-    const int err = parent.Ensure(name, dir);
-    if (err) UserError(267, err, platform::ErrorText(err), szName, dir);
-    return err == 0;
+  const auto refused = [this](int err, const std::string& dir) {
+    if (err == ELOOP) UserError(299, szName, dir);
+    else if (err) UserError(267, err, platform::ErrorText(err), szName, dir);
+    return err != 0;
   };
-  DirectoryMaker jobDir(JobDirectory());
+  const auto ensure = [&refused](DirectoryMaker& parent, const std::string& name, std::string& dir) {
+    return !refused(parent.Ensure(name, dir), dir);
+  };
+  std::string dir;
+  if (refused(JobPath(szName, "", dir), dir)) return 0;
+  DirectoryMaker jobDir(dir);
   for (std::uint16_t p = 0; p < wProcesses; ++p) {
     std::string procDir;
     if (!ensure(jobDir, ProcessDirName(p), procDir)) return 0;
@@ -676,7 +697,8 @@ void Job::DeleteJobFiles() {
     UserError(262, szName);
     return;
   }
-  const std::string dir = JobDirectory();
-  const int err = platform::RemoveTree(dir);
+  std::string dir;
+  int err = JobPath(szName, "", dir);
+  if (!err) err = platform::RemoveTree(dir);
   if (err) UserError(258, err, platform::ErrorText(err), szName, dir);
 }

@@ -63,9 +63,12 @@ class Job : public cDListItem {
   int LoadJobRec();
   // Writes the job file's path into `path` and returns it.
   char* GetFileName(char* path) const;
-  // The job file's path: shared directory + name + "/" + name + ".JOB".
+  // The job file's path: shared directory + name + "/" + name + ".JOB", as
+  // JobPath finds it (a path to name, not to use: a link in it is refused
+  // where the file is read).
   std::string JobFilePath() const;
-  // The job's directory: shared directory + name (no trailing separator).
+  // The job's directory: shared directory + name (no trailing separator), as
+  // JobPath finds it.
   std::string JobDirectory() const;
   // Deletes the job directory with everything in it; links inside it are
   // removed as links, never followed.

@@ -1,5 +1,6 @@
 #include "job/jobpaths.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "core/globals.h"
@@ -45,6 +46,15 @@ bool IsUsableJobName(const char* name) {
     if (!alnum && !std::strchr("_-$~!#%&@^(){}'", c)) return false;
   }
   return true;
+}
+
+int JobPath(const char* job, std::string_view inside, std::string& path) {
+  if (!IsUsableJobName(job)) {
+    path = SharedDirectory() + (job ? job : "");
+    return EINVAL;
+  }
+  const std::string relative = std::string(job) + "/" + std::string(inside);
+  return platform::ResolveWithoutLinks(platform::ResolvePath(SharedDirectory()), relative, path);
 }
 
 std::string ResolveIn(const std::string& dir, const std::string& file) {

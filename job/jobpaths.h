@@ -2,6 +2,7 @@
 // Names and paths of a job on the shared drive.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The shared directory (network drive and directory), ending in a separator.
 std::string SharedDirectory();
@@ -25,6 +26,13 @@ std::string OutputFileBase(std::uint32_t index);
 // so it can be neither "." nor "..", nor hold a separator, a blank or a
 // wildcard.
 bool IsUsableJobName(const char* name);
+
+// The path of `inside` (a relative path; empty for the directory itself) in
+// the job directory of `job`, each component spelt as found on disk and none
+// followed if it is a symbolic link, so that no job path leaves the shared
+// directory. 0; ELOOP when a component is a link (`path` then names it);
+// EINVAL when `job` can't name a job directory or `inside` climbs out.
+int JobPath(const char* job, std::string_view inside, std::string& path);
 
 // `dir` + "/" + `file`, each spelt as found on disk when it exists under
 // another case.

@@ -23,8 +23,8 @@ std::string LogFileName(const char* name) { return std::string(name) + ".LOG"; }
 
 }  // namespace
 
-std::string JobLogPath(const char* name) {
-  return ResolveIn(SharedDirectory() + name, LogFileName(name));
+int JobLogPath(const char* name, std::string& path) {
+  return JobPath(name, LogFileName(name ? name : ""), path);
 }
 
 // ---------------------------------------------------------------- writing
@@ -39,14 +39,11 @@ int cJobLog::Init(const char* const name) {
 
 int cJobLog::OpenLogFile() {
   CloseLogFile();
-  // The log spelt as the master makes it opens at once; only when that fails
-  // is it looked for under another case, or made.
-  std::string path = SharedDirectory() + szName + "/" + LogFileName(szName);
-  int err = file.Open(path, platform::SharedFile::Mode::ReadWrite);
-  if (err == ENOENT || err == ENOTDIR) {
-    path = JobLogPath(szName);
-    err = file.Create(path, platform::SharedFile::Mode::ReadWrite);
-  }
+  // A symbolic link on the way is not followed: the log is not written.
+  std::string path;
+  int err = JobLogPath(szName, path);
+  if (!err) err = file.Open(path, platform::SharedFile::Mode::ReadWrite);
+  if (err == ENOENT) err = file.Create(path, platform::SharedFile::Mode::ReadWrite);
   if (err) {
     UserError(256, err, platform::ErrorText(err), path);
     return 0;
@@ -84,8 +81,9 @@ void cJobLog::LogTaskEvent(const char event, const long frameIndex, const int pr
 // ---------------------------------------------------------------- reading
 
 cLogRead::cLogRead(const char* const name) {
-  const std::string path = JobLogPath(name ? name : "");
-  const int err = platform::ReadWholeFile(path, sData);
+  std::string path;
+  int err = JobLogPath(name ? name : "", path);
+  if (!err) err = platform::ReadWholeFile(path, sData);
   if (err) {
     UserError(257, err, platform::ErrorText(err), path);
     sData.clear();

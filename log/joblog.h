@@ -12,8 +12,9 @@
 class Job;
 
 // The log path of the job `name`: shared directory + name + "/" + name + ".LOG",
-// resolved without regard to case where the directory or file already exists.
-std::string JobLogPath(const char* name);
+// resolved as JobPath resolves it. 0, or the errno of JobPath (ELOOP for a
+// symbolic link on the way), with `path` naming the log all the same.
+int JobLogPath(const char* name, std::string& path);
 
 class cJobLog {
  public:

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "core/shell.h"
+#include "core/usererror.h"
 #include "job/jobcont.h"
+#include "job/jobpaths.h"
 #include "log/joblist.h"
 #include "log/joblog.h"
 #include "log/savelog.h"
@@ -76,14 +78,23 @@ int LoadJobList() {
   std::unique_ptr<ProgressMessage> progress(TheShell().OpenProgress(""));
   std::string list;
   if (platform::ReadWholeFile(JobListPath(), list) != 0) return 0;
+  int line = 1;
+  int reported = 0;  // the last line reported as bad
   for (std::size_t pos = 0; pos < list.size();) {
     // One part: up to the line end (included) or kListPart characters.
     std::size_t end = list.find('\n', pos);
     end = end == std::string::npos ? list.size() : end + 1;
     if (end - pos > kListPart) end = pos + kListPart;
     const std::string name = JobListName(list.substr(pos, end - pos));
+    const int partLine = line;
+    if (list[end - 1] == '\n') ++line;
     pos = end;
-    if (!name.empty()) {
+    // A name is taken as a notice's name is: one that can't name a job
+    // directory is never made into paths.
+    if (!name.empty() && !IsUsableJobName(name.c_str())) {
+      if (reported != partLine) UserError(300, name, partLine);
+      reported = partLine;
+    } else if (!name.empty()) {
       if (progress) progress->PutMessage(TableText(196, name));
       Jobs.AddNewJob(nullptr, name.c_str());
     }

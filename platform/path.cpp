@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace platform {
@@ -102,6 +103,30 @@ std::optional<std::string> FindOtherCase(const std::string& path) {
     if (end < path.size()) resolved += '/';
   }
   return resolved;
+}
+
+int ResolveWithoutLinks(const std::string& base, std::string_view inside, std::string& resolved) {
+  resolved = base;
+  bool missing = false;  // a component before does not exist
+  for (std::size_t pos = 0; pos < inside.size();) {
+    std::size_t end = pos;
+    while (end < inside.size() && !IsSeparator(inside[end])) ++end;
+    const std::string component(inside.substr(pos, end - pos));
+    pos = end + 1;
+    if (component.empty()) continue;
+    if (component == "." || component == "..") return EINVAL;
+    if (!resolved.empty() && !IsSeparator(resolved.back())) resolved += '/';
+    struct stat st;
+    std::string candidate = resolved + component;
+    if (!missing && lstat(candidate.c_str(), &st) != 0) {
+      const std::string found = FindCaseless(resolved, component);
+      missing = found.empty() || lstat((resolved + found).c_str(), &st) != 0;
+      if (!missing) candidate = resolved + found;
+    }
+    resolved = std::move(candidate);
+    if (!missing && S_ISLNK(st.st_mode)) return ELOOP;
+  }
+  return 0;
 }
 
 }  // namespace platform

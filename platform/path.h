@@ -33,4 +33,13 @@ std::string ResolvePath(const std::string& path);
 // case where not. Nothing when some component does not exist in any case.
 std::optional<std::string> FindOtherCase(const std::string& path);
 
+// `base` joined with the relative path `inside` (components separated by '/'
+// or '\'), each component of `inside` spelt as on disk (found without regard
+// to case where the exact name is absent) and looked at with lstat, so that no
+// symbolic link is followed. `base` is taken as it is. Returns 0 with
+// `resolved` set; ELOOP when a component is a symbolic link (`resolved` then
+// names it); EINVAL when a component is "." or "..". The components from the
+// first one that does not exist are kept as spelt.
+int ResolveWithoutLinks(const std::string& base, std::string_view inside, std::string& resolved);
+
 }  // namespace platform

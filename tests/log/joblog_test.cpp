@@ -126,10 +126,15 @@ TEST_F(JobLogTest, LongNodeNamesAreCutTo14Characters) {
 }
 
 TEST_F(JobLogTest, LogPathIsTheJobDirectoryAndName) {
-  EXPECT_EQ(JobLogPath("ABCDEFGH"), dir.Dir() + "ABCDEFGH/ABCDEFGH.LOG");
+  const auto logPath = [](const char* name) {
+    std::string path;
+    EXPECT_EQ(0, JobLogPath(name, path));
+    return path;
+  };
+  EXPECT_EQ(logPath("ABCDEFGH"), dir.Dir() + "ABCDEFGH/ABCDEFGH.LOG");
   // An existing directory or file spelt in another case is found.
   dir.Write("JOB1/job1.log", "");
-  EXPECT_EQ(JobLogPath("JOB1"), dir.Dir() + "JOB1/job1.log");
+  EXPECT_EQ(logPath("JOB1"), dir.Dir() + "JOB1/job1.log");
 }
 
 TEST(DateWords, PackAndUnpack) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,29 @@ TEST_F(RestartTest, ListedJobsLoadInOrderAndListStaysAsRead) {
   // Outside the restart the list is written again.
   RecordJobList();
   EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 2 Jobs\r\nJOB2\r\nJOB1\r\n");
+}
+
+TEST_F(RestartTest, NamesThatCanNotNameAJobDirectoryAreReportedOnceAndSkipped) {
+  testing_support::TempDir outside;
+  outside.Write("x", "not the farm's");
+  ASSERT_EQ(0, jobwriter::WriteJobFile(outside.File("x.JOB"), Renders(1)));
+  const std::string before = outside.Read("x") + outside.Read("x.JOB");
+  WriteJob("GOOD", Renders(1));
+  const std::string rel = "../" + outside.path().substr(outside.path().rfind('/') + 1);
+  const std::string list = " 6 Jobs\r\n..\r\n" + rel + "\r\n" + outside.File("x") + "\r\nGOOD\r\n" +
+                           "A.B\r\n" + std::string(40, '.') + "\r\n";
+  WriteList(list);
+  RestartProcessing();
+  EXPECT_EQ(JobNames(), std::vector<std::string>{"GOOD"});
+  // One line per bad line, the long one (read in two parts) too; none tried.
+  std::vector<int> lines;
+  for (const std::string& text : shell->ErrorTexts()) {
+    if (text.rfind("Bad job name", 0) == 0) lines.push_back(std::stoi(text.substr(text.find("in line ") + 8)));
+  }
+  EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 6, 7})) << ::testing::PrintToString(shell->errorLines);
+  EXPECT_FALSE(shell->HasError(261));
+  EXPECT_EQ(outside.Read("x") + outside.Read("x.JOB"), before);
+  EXPECT_EQ(2u, std::distance(std::filesystem::directory_iterator(outside.path()), {}));
 }
 
 TEST_F(RestartTest, RefusedJobsStayListed) {

@@ -33,8 +33,10 @@ std::string TempDir::Write(const std::string& name, const std::string& data) con
   return file;
 }
 
-std::string TempDir::Read(const std::string& name) const {
-  std::ifstream in(File(name), std::ios::binary);
+std::string TempDir::Read(const std::string& name) const { return ReadPath(File(name)); }
+
+std::string TempDir::ReadPath(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();

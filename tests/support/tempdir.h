@@ -22,6 +22,8 @@ class TempDir {
   std::string Write(const std::string& name, const std::string& data) const;
   // The whole content of the file `name`, or empty when it can't be read.
   std::string Read(const std::string& name) const;
+  // The whole content of the file at `path`, or empty when it can't be read.
+  static std::string ReadPath(const std::string& path);
   // Sets the last change of the file `name` to `seconds` after the epoch, so
   // that files written in one test have a known order of submission.
   void SetModified(const std::string& name, long long seconds) const;
