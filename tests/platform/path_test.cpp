@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "tests/support/tempdir.h"
 
@@ -67,6 +70,34 @@ TEST(Path, ResolveFindsEachComponentWithoutRegardToCase) {
   EXPECT_EQ(platform::ResolvePath(dir.File("PROC0/Output1/indx0007.tga")),
             dir.File("PROC0/Output1/indx0007.tga"));
   EXPECT_EQ(platform::ResolvePath(dir.File("proc0/missing/x")), dir.File("proc0/missing/x"));
+}
+
+TEST(Path, ResolveWithoutLinksStopsAtALinkAndAtClimbingOut) {
+  testing_support::TempDir dir;
+  mkdir(dir.File("JOB1").c_str(), 0777);
+  mkdir(dir.File("JOB1/Proc0").c_str(), 0777);
+  symlink("/tmp", dir.File("JOB1/PROC1").c_str());
+  symlink("/nonexistent", dir.File("JOB1/job1.log").c_str());
+  const struct {
+    const char* inside;
+    int result;
+    const char* resolved;  // under the directory
+  } cases[] = {
+      {"JOB1/PROC0/OUTPUT1", 0, "JOB1/Proc0/OUTPUT1"},  // another case; the missing rest as spelt
+      {"job1\\proc0", 0, "JOB1/Proc0"},
+      {"JOB1/", 0, "JOB1"},
+      {"JOB1/proc1/OUTPUT1", ELOOP, "JOB1/PROC1"},       // the link, under another case
+      {"JOB1/JOB1.LOG", ELOOP, "JOB1/job1.log"},        // a dangling link too
+      {"JOB1/../JOB1", EINVAL, nullptr},
+      {"./JOB1", EINVAL, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string resolved;
+    EXPECT_EQ(platform::ResolveWithoutLinks(dir.Dir(), c.inside, resolved), c.result) << c.inside;
+    if (c.resolved) {
+      EXPECT_EQ(resolved, dir.File(c.resolved)) << c.inside;
+    }
+  }
 }
 
 }  // namespace
