@@ -10,11 +10,14 @@
 #include <string>
 
 #include "console/consolecommands.h"
+#include "console/consoleinput.h"
 #include "console/consoleshell.h"
 #include "core/commands.h"
+#include "core/globals.h"
 #include "core/menus.h"
 #include "core/pollcycle.h"
 #include "core/prefs.h"
+#include "core/prefscheck.h"
 #include "core/prefscmdline.h"
 #include "core/prefsexclusive.h"
 #include "job/jobcont.h"
@@ -47,6 +50,11 @@ sigset_t InstallSignals() {
   sigaction(SIGTERM, &action, nullptr);
   // An operator's pipe that closes must not end the service.
   signal(SIGPIPE, SIG_IGN);
+  // A master in the background of a terminal is never stopped by it: it does
+  // not read the terminal then (ConsoleIsOurs), a read that races a move to
+  // the background fails with EIO instead, and its lines are written.
+  signal(SIGTTIN, SIG_IGN);
+  signal(SIGTTOU, SIG_IGN);
   sigset_t exitSignals, waitMask;
   sigemptyset(&exitSignals);
   sigaddset(&exitSignals, SIGINT);
@@ -70,7 +78,8 @@ class CommandReader {
   int ReadAndRun() {
     char buffer[4096];
     ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return cmdDone;
+    // EIO: the terminal went to another process group; it may come back.
+    if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EIO)) return cmdDone;
     if (got <= 0) {
       open_ = false;  // the end of stdin is not a command
       std::string last;
@@ -117,10 +126,21 @@ void RunLoop(ConsoleShell& shell, const sigset_t& waitMask) {
     }
     pollfd input{STDIN_FILENO, POLLIN, 0};
     const timespec timeout = Until(nextCycle);
-    const int ready = ppoll(&input, reader.Open() ? 1 : 0, &timeout, &waitMask);
-    if (ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+    // Checked before every wait, so a master brought to the foreground reads
+    // its console from the next wait on.
+    const bool console = reader.Open() && ConsoleIsOurs(STDIN_FILENO);
+    const int ready = ppoll(&input, console ? 1 : 0, &timeout, &waitMask);
+    if (console && ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
       if (reader.ReadAndRun() == cmdEndProgram) return;
   }
+}
+
+// The line that tells the operator what this master works on.
+void PrintStartLine(unsigned tickMs) {
+  auto onOff = [](int flag) { return flag ? "on" : "off"; };
+  std::cerr << "velmora: shared directory " << WinApp::szNetDrive << WinApp::szNetDir << ", tick "
+            << tickMs << " ms, processing jobs " << onOff(bCanProcessJobs) << ", accepting jobs "
+            << onOff(bCanAddJobs) << std::endl;
 }
 
 }  // namespace
@@ -129,11 +149,12 @@ int RunHeadless(const CmdLineOptions& options) {
   ConsoleShell shell(std::cout, std::cerr);
   SetShell(&shell);
   LoadInitialPrefs();
-  if (!CheckExclusive()) {
+  if (!CheckSettings() || !CheckExclusive()) {
     SetShell(nullptr);
     return 1;
   }
   SetPollTick(static_cast<unsigned>(options.tickMs));
+  PrintStartLine(PollTick());
   SetPollTimerSetter(SetTimer);
   MenuInit();
   const sigset_t waitMask = InstallSignals();

@@ -1,6 +1,7 @@
 #include "core/pollcycle.h"
 
 #include "core/globals.h"
+#include "core/shareddirwatch.h"
 #include "job/jobcont.h"
 #include "node/nodecont.h"
 
@@ -11,6 +12,9 @@ PollTimerSetter timerSetter = nullptr;
 
 void PollCycle() {
   if (bIgnoreTimer) return;
+  // Without the shared directory every step would fail, drop the nodes whose
+  // files it can't see and write the job list elsewhere: the cycle waits.
+  if (!SharedDirReachable()) return;
   bIgnoreTimer = 1;
   Nodes.SearchNewNodes();
   Jobs.SearchNewJobs();

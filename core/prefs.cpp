@@ -30,7 +30,7 @@ bool EndsInSeparator(const std::string& path) {
 }
 
 // Appends a separator when the text is not empty, does not end in one and
-// has room for it within the 79 characters.
+// has room for it within kMaxPrefPath characters.
 std::string MadeToEndInSeparator(std::string path) {
   if (!path.empty() && !EndsInSeparator(path) && path.size() < kMaxPrefPath) path += '/';
   return path;

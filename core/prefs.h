@@ -2,6 +2,7 @@
 // The settings: the settings file, the record cPrefs that moves values
 // between the file, the running program and the Preferences dialog, and the
 // start-up steps that read them.
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -22,8 +23,9 @@ enum : unsigned {
   PREF_STARTUP = 0x1F8,   // all groups but the display: start-up
 };
 
-// Longest text of "NetPath", "Editor" and a /P path.
-constexpr std::size_t kMaxPrefPath = 79;
+// Longest text of "NetPath", "Editor" and a /P or --settings path: what
+// the system takes as a path. Longer ones are refused at start, never cut.
+constexpr std::size_t kMaxPrefPath = PATH_MAX - 1;
 // Largest "Space" in MB whose byte count fits the signed 32-bit reserve.
 constexpr int kMaxReserveMB = 2047;
 

@@ -15,27 +15,34 @@ bool LooksLikeSwitch(const std::string& path) {
   return path.empty() || (path[0] == '/' && path.find('/', 1) == std::string::npos);
 }
 
-void ApplySettingsPath(CmdLineOptions& o, const std::string& path) {
-  if (!LooksLikeSwitch(path)) o.settingsFile = path.substr(0, kMaxPrefPath);
+// A settings path longer than the system takes is refused, never cut.
+bool TakeSettingsPath(platform::OptionReader& reader, CmdLineOptions& o, const std::string& path) {
+  if (path.size() > kMaxPrefPath)
+    return reader.Fail("settings file name longer than " + std::to_string(kMaxPrefPath) + " characters");
+  o.settingsFile = path;
+  return true;
+}
+
+bool ApplySettingsPath(platform::OptionReader& reader, CmdLineOptions& o, const std::string& path) {
+  return LooksLikeSwitch(path) || TakeSettingsPath(reader, o, path);
 }
 
 // A word of the command line: a DOS switch decided by its second character,
-// or nothing (other words are ignored, as are unknown switches).
-void DosSwitch(platform::OptionReader& reader, CmdLineOptions& o) {
+// or nothing (other words are ignored, as are unknown switches). False when
+// the word is refused.
+bool DosSwitch(platform::OptionReader& reader, CmdLineOptions& o) {
   const std::string token = reader.Value();
-  if (token.size() < 2 || token[0] != '/') return;
+  if (token.size() < 2 || token[0] != '/') return true;
   switch (std::toupper(static_cast<unsigned char>(token[1]))) {
     case 'A': o.processSwitch = 1; break;
     case 'I': o.processSwitch = 0; break;
     case 'P':
-      if (token.size() > 2) {
-        ApplySettingsPath(o, token.substr(2));
-      } else if (const char* path = reader.TakeWord()) {
-        ApplySettingsPath(o, path);
-      }
+      if (token.size() > 2) return ApplySettingsPath(reader, o, token.substr(2));
+      if (const char* path = reader.TakeWord()) return ApplySettingsPath(reader, o, path);
       break;
     default: break;
   }
+  return true;
 }
 
 std::vector<std::string> SplitAtBlanks(const std::string& line) {
@@ -85,14 +92,14 @@ CmdLineOptions ParseCmdLine(const std::vector<std::string>& args) {
       case kHelp: o.help = true; break;
       case kVersion: o.version = true; break;
       case kSettings:
-        if (*reader.Value()) o.settingsFile = reader.Value();
+        if (*reader.Value()) ok = TakeSettingsPath(reader, o, reader.Value());
         else ok = reader.Fail("option '--settings' requires a file name");
         break;
       case kTickMs:
         ok = reader.Number(1, 3600000, n);
         if (ok) o.tickMs = static_cast<int>(n);
         break;
-      case platform::OptionReader::kWord: DosSwitch(reader, o); break;
+      case platform::OptionReader::kWord: ok = DosSwitch(reader, o); break;
       default: ok = false; break;  // a bad option
     }
   }

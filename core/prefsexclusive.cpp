@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/shell.h"
 #include "platform/exclusive.h"
+#include "platform/path.h"
 
 namespace {
 platform::ExclusiveToken token;  // given back by the kernel when the program ends
@@ -10,7 +11,10 @@ int answer = -1;                 // -1 until the first check
 }  // namespace
 
 std::string ExclusiveTokenName() {
-  return "Velmora " + WinApp::szNetDrive + WinApp::szNetDir;
+  // The whole directory, resolved, so that two spellings of one directory
+  // are one token and two directories are never taken for one.
+  std::string dir = platform::CanonicalPath(WinApp::szNetDrive + WinApp::szNetDir);
+  return "Velmora " + platform::MergePath("", dir, "", "");
 }
 
 int CheckExclusive() {

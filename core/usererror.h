@@ -19,6 +19,19 @@ std::string UserErrorPrefix(int id);
 void UserErrorBadArguments(int id, const char* format, const char* what);
 }  // namespace detail
 
+// String `id` filled in with the arguments, for a message box; empty when the
+// table has no such string, the bare format when the arguments don't fit it.
+template <typename... Args>
+std::string MessageText(int id, const Args&... args) {
+  const char* format = detail::UserErrorFormat(id);
+  if (!format) return {};
+  try {
+    return fmt::sprintf(format, args...);
+  } catch (const std::exception&) {
+    return format;
+  }
+}
+
 template <typename... Args>
 void UserError(int id, const Args&... args) {
   const char* format = detail::UserErrorFormat(id);

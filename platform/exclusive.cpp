@@ -56,27 +56,50 @@ std::string LockFileName(const std::string& name) {
   return "velmora-" + escaped + ".lock";
 }
 
+void (*afterOpenHook)() = nullptr;
+
+// True when `path` still names the file open on `fd`: a holder that gave the
+// token back removed the file, and a lock on it would guard nothing.
+bool PathNamesOpenFile(const std::string& path, int fd) {
+  struct stat named, open;
+  return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
+         named.st_ino == open.st_ino;
+}
+
 }  // namespace
 
 ExclusiveToken::~ExclusiveToken() { Release(); }
+
+void ExclusiveToken::SetAfterOpenHook(void (*hook)()) { afterOpenHook = hook; }
 
 bool ExclusiveToken::Acquire(const std::string& name) {
   Release();
   std::string dir = LockDirectory();
   if (dir.empty()) return false;
   std::string path = dir + "/" + LockFileName(name);
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
+  for (;;) {
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    if (afterOpenHook) afterOpenHook();
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      close(fd);
+      return false;
+    }
+    if (PathNamesOpenFile(path, fd)) {
+      fd_ = fd;
+      path_ = path;
+      return true;
+    }
+    close(fd);  // locked a removed file: take the one the name leads to now
   }
-  fd_ = fd;
-  return true;
 }
 
 void ExclusiveToken::Release() {
-  if (fd_ >= 0) close(std::exchange(fd_, -1));
+  if (fd_ < 0) return;
+  // Removed while the lock is held, so no other holder can have it then.
+  if (PathNamesOpenFile(path_, fd_)) unlink(path_.c_str());
+  close(std::exchange(fd_, -1));
+  path_.clear();
 }
 
 }  // namespace platform

@@ -152,6 +152,17 @@ bool IsDirectory(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+int DirectoryState(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno;
+  return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
+int UsableDirectory(const std::string& path) {
+  if (int err = DirectoryState(path)) return err;
+  return access(path.c_str(), R_OK | W_OK | X_OK) == 0 ? 0 : errno;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0;

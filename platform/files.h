@@ -21,6 +21,12 @@ int RemoveFile(const std::string& path);  // ENOENT when it does not exist
 int RenameFile(const std::string& from, const std::string& to);
 int MakeDirectory(const std::string& path);  // EEXIST when it exists
 bool IsDirectory(const std::string& path);
+// One stat of `path`: 0 when it names a directory, else the errno (ENOTDIR
+// when it names some other kind of file).
+int DirectoryState(const std::string& path);
+// 0 when `path` is a directory this process may list, enter and write in,
+// else the errno of what is missing (ENOTDIR, ENOENT, EACCES, ...).
+int UsableDirectory(const std::string& path);
 bool FileExists(const std::string& path);
 
 // Removes the directory `path` with everything inside it. Symbolic links are

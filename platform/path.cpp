@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace platform {
@@ -70,6 +71,14 @@ PathParts SplitPath(std::string_view path) {
     parts.ext = file.substr(dot);
   }
   return parts;
+}
+
+std::string CanonicalPath(const std::string& path) {
+  char* resolved = realpath(path.c_str(), nullptr);
+  if (!resolved) return path;
+  std::string result = resolved;
+  std::free(resolved);
+  return result;
 }
 
 std::string ResolvePath(const std::string& path) {

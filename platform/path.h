@@ -23,6 +23,10 @@ std::string MergePath(std::string_view drive, std::string_view dir,
 // Splits a path into its four parts, so that MergePath of the parts gives it back.
 PathParts SplitPath(std::string_view path);
 
+// The absolute path of `path` with every link, "." and ".." resolved
+// (realpath), or `path` unchanged when it can't be resolved.
+std::string CanonicalPath(const std::string& path);
+
 // Resolves every component of `path` without regard to case where the exact
 // name is absent, as DOS and SMB look names up. Returns the spelling found
 // on disk, or `path` unchanged when some component does not exist.

@@ -46,7 +46,7 @@ TEST(CmdLine, SwitchesAndOptions) {
       {"/P /A", -1, ""},  // a switch-like path is ignored and used up
       {"/P/A /I", 0, ""},
       {"/P", -1, ""},
-      {"/P " + path100, -1, path100.substr(0, 79)},
+      {"/P " + path100, -1, path100},  // whole: a Linux path is not a DOS path
       {"--settings /x/y.ini", -1, "/x/y.ini"},
       {"--settings=/x/" + std::string(100, 'y'), -1, "/x/" + std::string(100, 'y')},
       {"-- /A", -1, ""},
@@ -74,7 +74,7 @@ TEST(CmdLine, LongOptionsOfTheShell) {
 TEST(CmdLine, BadOptionsAreErrors) {
   struct Case {
     std::vector<std::string> args;
-    const char* error;
+    std::string error;
   };
   const Case cases[] = {
       {{"--bogus"}, "unrecognized option '--bogus'"},
@@ -87,6 +87,11 @@ TEST(CmdLine, BadOptionsAreErrors) {
       {{"--tick-ms", "12x"}, "invalid value '12x' for option '--tick-ms' (1 to 3600000)"},
       {{"--tick-ms=-5"}, "invalid value '-5' for option '--tick-ms' (1 to 3600000)"},
       {{"--tick-ms"}, "option '--tick-ms' requires an argument"},
+      // Longer than any path the system takes: refused, never cut to another file.
+      {{"--settings", "/" + std::string(kMaxPrefPath, 's')},
+       "settings file name longer than " + std::to_string(kMaxPrefPath) + " characters"},
+      {{"/P/cfg/" + std::string(kMaxPrefPath, 's')},
+       "settings file name longer than " + std::to_string(kMaxPrefPath) + " characters"},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseCmdLine(c.args).error, c.error) << c.args[0];
 }

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "core/globals.h"
+#include "core/prefscheck.h"
 #include "core/prefscmdline.h"
 #include "core/shell.h"
 #include "platform/profile.h"
@@ -14,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -76,12 +81,15 @@ TEST_F(PrefsTest, NetPathBecomesDriveAndDirectoryEndingInSeparator) {
   struct Case {
     std::string stored, netDir;
   };
-  const std::string long79(79, 'n');
+  // A DOS path ended at 79 characters; a Linux one is whole up to the longest
+  // path the system takes.
+  const std::string long84 = "/" + std::string(83, 'n');
+  const std::string longest = "/" + std::string(kMaxPrefPath - 1, 'n');
   const Case cases[] = {
       {"/srv/render", "/srv/render/"},
       {"/srv/render/", "/srv/render/"},
-      {"/" + long79.substr(1), "/" + long79.substr(1)},           // no room for the separator
-      {"/" + long79 + "xyz", "/" + long79.substr(0, 78)},         // cut to 79 characters
+      {long84, long84 + "/"},
+      {longest, longest},  // no room for the separator
   };
   for (const Case& c : cases) {
     Write("Paths", "NetPath", c.stored);
@@ -234,6 +242,77 @@ TEST_F(PrefsTest, AcceptedDialogWritesTheFileAndAppliesAllButTheNetPath) {
   EXPECT_EQ(Read("Paths", "NetPath"), "/elsewhere/");
   EXPECT_EQ(WinApp::wLogAge, 12);
   EXPECT_EQ(WinApp::szNetDir, "/srv/render/");
+}
+
+// Each settings fault at start is one message naming it; a sound farm passes.
+TEST_F(PrefsTest, StartRefusesSettingsThatPointNowhere) {
+  TempDir farm;
+  const std::string shared = farm.Dir() + "net/";
+  ASSERT_EQ(platform::MakeDirectory(shared), 0);
+  farm.Write("plain", "");
+  const std::string tooLong = "/" + std::string(kMaxPrefPath, 'p');
+  struct Case {
+    const char* name;
+    std::string ini;         // the settings file; empty: none is written
+    bool named;              // the file was named on the command line
+    std::string message;     // empty: the master may start
+  };
+  const std::string file = dir.File("velmora.ini");
+  const Case cases[] = {
+      {"sound", "[Paths]\nNetPath=" + shared + "\n", true, ""},
+      {"missing named file", "", true, "Error 2(No such file or directory) reading the settings file " + file},
+      {"named file without NetPath", "[Misc]\nAge=3\n", true,
+       "The settings file " + file + " sets no shared directory: NetPath is missing in its [Paths] section"},
+      {"empty NetPath", "[Paths]\nNetPath=\n", true,
+       "The settings file " + file + " sets no shared directory: NetPath is missing in its [Paths] section"},
+      {"missing directory", "[Paths]\nNetPath=" + farm.Dir() + "gone\n", true,
+       "Error 2(No such file or directory) opening the shared directory " + farm.Dir() + "gone/"},
+      {"a file, not a directory", "[Paths]\nNetPath=" + farm.File("plain") + "\n", true,
+       "Error 20(Not a directory) opening the shared directory " + farm.File("plain") + "/"},
+      {"NetPath too long", "[Paths]\nNetPath=" + tooLong + "\n", true,
+       "NetPath in the settings file " + file + " is longer than " + std::to_string(kMaxPrefPath) +
+           " characters"},
+      {"Editor too long", "[Paths]\nNetPath=" + shared + "\nEditor=" + tooLong + "\n", true,
+       "Editor in the settings file " + file + " is longer than " + std::to_string(kMaxPrefPath) +
+           " characters"},
+      // The default file may lack NetPath: the default directory then counts.
+      {"default file without NetPath", "[Misc]\nAge=3\n", false,
+       "Error 2(No such file or directory) opening the shared directory /var/lib/velmora/network/"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(file.c_str());
+    if (!c.ini.empty()) dir.Write("velmora.ini", c.ini);
+    ProcessCmdLine(c.named ? ("/P" + file).c_str() : "");
+    SetSettingsFile(file);
+    LoadInitialPrefs();
+    testing_support::ScopedShell shell;
+    if (platform::IsDirectory("/var/lib/velmora/network") && !c.named) continue;
+    EXPECT_EQ(CheckSettings(), c.message.empty() ? 1 : 0);
+    if (c.message.empty()) {
+      EXPECT_TRUE(shell->messages.empty());
+    } else {
+      ASSERT_EQ(shell->messages.size(), 1u);
+      EXPECT_EQ(shell->messages[0].caption, "Velmora");
+      EXPECT_EQ(shell->messages[0].text, c.message);
+    }
+  }
+  ProcessCmdLine("");
+}
+
+TEST_F(PrefsTest, StartRefusesASharedDirectoryItCannotWrite) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
+  TempDir farm;
+  const std::string shared = farm.Dir() + "net/";
+  ASSERT_EQ(platform::MakeDirectory(shared), 0);
+  chmod(shared.c_str(), 0500);
+  Write("Paths", "NetPath", shared);
+  LoadInitialPrefs();
+  testing_support::ScopedShell shell;
+  EXPECT_EQ(CheckSettings(), 0);
+  chmod(shared.c_str(), 0700);
+  ASSERT_EQ(shell->messages.size(), 1u);
+  EXPECT_EQ(shell->messages[0].text, "Error 13(Permission denied) opening the shared directory " + shared);
 }
 
 class ScopedEnv {

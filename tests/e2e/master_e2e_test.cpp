@@ -88,10 +88,13 @@ class MasterE2E : public ::testing::Test {
     return farm.JobList().rfind(" 0 Jobs", 0) == 0 && !farm.Exists(job) &&
            farm.Exists("LOGS.DIR/" + job + ".000");
   }
-  // Every stderr line is one error report, and there is none when `clean`.
+  // Every stderr line after the start line is one error report.
   void ExpectOnlyErrorLines() {
-    for (const std::string& line : Lines(master->err()))
-      EXPECT_TRUE(std::regex_match(line, kErrorLine)) << "stray stderr line: " << line;
+    const std::vector<std::string> lines = Lines(master->err());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(0u, lines[0].rfind("velmora: shared directory ", 0)) << lines[0];
+    for (std::size_t i = 1; i < lines.size(); ++i)
+      EXPECT_TRUE(std::regex_match(lines[i], kErrorLine)) << "stray stderr line: " << lines[i];
   }
 
   Farm farm;

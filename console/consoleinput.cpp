@@ -1,0 +1,5 @@
+#include "console/consoleinput.h"
+
+#include <unistd.h>
+
+bool ConsoleIsOurs(int fd) { return !isatty(fd) || tcgetpgrp(fd) == getpgrp(); }
