@@ -1,10 +1,14 @@
 // The poll cycle, the window-free commands and the operator console, run in
 // this process on a temporary shared directory.
+#include <pty.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "console/consolecommands.h"
+#include "console/consoleinput.h"
 #include "console/consoleshell.h"
 #include "core/commands.h"
 #include "core/globals.h"
@@ -226,6 +230,48 @@ TEST_F(ConsoleTest, DisconnectRequeuesOrAbortsAndExitEndsOnlyWithEveryNodeGone) 
   EXPECT_TRUE(keep.AllFilesGone());
   EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors);  // requeued, not errored
   EXPECT_EQ(0, Jobs.GetPtr(0)->nActiveTasks);
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(ConsoleTest, SharedDirectoryGoneStopsTheCyclesAndItsLossAndReturnAreToldOnce) {
+  ScriptedNode node = Activate("N1");
+  Submit("ANIM");
+  PollCycle();
+  ASSERT_EQ(nmNetRequestNewJobTask, node.Take().value_or(NetPacket{}).wMsg);
+  const std::string nodes = Run("nodes");
+  const std::string away = dir.path() + "-unmounted";
+  ASSERT_EQ(0, platform::RenameFile(dir.path(), away));
+  for (int i = 0; i < 3; ++i) PollCycle();
+  EXPECT_EQ(1u, Count(err.str(), "#314: ")) << err.str();
+  EXPECT_NE(std::string::npos, err.str().find("reaching the shared directory " + dir.Dir()));
+  EXPECT_EQ(nodes, Run("nodes"));  // no session was dropped for files it could not see
+  ASSERT_EQ(0, platform::RenameFile(away, dir.path()));
+  for (int i = 0; i < 3; ++i) PollCycle();
+  EXPECT_EQ(1u, Count(err.str(), "#315: The shared directory " + dir.Dir() + " is back")) << err.str();
+  EXPECT_EQ(2u, Count(err.str(), "\n")) << err.str();
+  node.Send(nmNodeTaskComplete, 0, 3);
+  PollCycle();
+  EXPECT_EQ(nmNetRequestCurrentJobTask, node.Take().value_or(NetPacket{}).wMsg);
+}
+
+TEST(ConsoleInputTest, ATerminalIsReadOnlyFromItsForeground) {
+  int pipeFds[2];
+  ASSERT_EQ(0, pipe(pipeFds));
+  EXPECT_TRUE(ConsoleIsOurs(pipeFds[0]));
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  // A terminal whose foreground is not this process's group (here: one that
+  // is not even its controlling terminal) is not read.
+  int master = -1, slave = -1;
+  ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+  EXPECT_FALSE(ConsoleIsOurs(slave));
+  close(master);
+  close(slave);
 }
 
 TEST(ConsoleShellTest, ErrorLinesStayOneLine) {

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "core/globals.h"
 #include "platform/exclusive.h"
+#include "platform/files.h"
+#include "platform/path.h"
+#include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
@@ -40,11 +45,30 @@ TEST(CheckExclusiveDeathTest, SecondMasterOnTheSameDirectoryIsRefused) {
   EXPECT_EXIT(CheckInChild(netDir, 0), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(CheckExclusive, TokenNameIsTheAppNameAndTheMergedDirectory) {
-  std::string saved = WinApp::szNetDir;
-  WinApp::szNetDir = "/srv/render/";
+TEST(CheckExclusive, TokenNameIsTheAppNameAndTheWholeResolvedDirectory) {
+  testing_support::GlobalsGuard guard;
+  WinApp::szNetDir = "/srv/render/";  // not there: as spelt
   EXPECT_EQ(ExclusiveTokenName(), "Velmora /srv/render/");
-  WinApp::szNetDir = saved;
+
+  // Two directories alike in their first 79 characters and more are two
+  // tokens; two spellings of one directory are one.
+  testing_support::TempDir dir;
+  const std::string stem = dir.File(std::string(100, 'd'));
+  const std::string real = platform::CanonicalPath(dir.path()) + "/" + std::string(100, 'd');
+  for (const char* end : {"1", "2"}) ASSERT_EQ(platform::MakeDirectory(stem + end), 0);
+  ASSERT_EQ(symlink((stem + "1").c_str(), dir.File("link").c_str()), 0);
+  const struct {
+    std::string netDir, token;
+  } cases[] = {
+      {stem + "1/", "Velmora " + real + "1/"},
+      {stem + "2/", "Velmora " + real + "2/"},
+      {stem + "2/../" + std::string(100, 'd') + "1/", "Velmora " + real + "1/"},
+      {dir.File("link") + "/", "Velmora " + real + "1/"},
+  };
+  for (const auto& c : cases) {
+    WinApp::szNetDir = c.netDir;
+    EXPECT_EQ(ExclusiveTokenName(), c.token) << c.netDir;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/tempdir.h"
@@ -76,6 +77,47 @@ TEST_F(ExclusiveTest, SecondTokenInTheSameProcessIsRefusedAndReleaseFreesIt) {
   EXPECT_TRUE(second.Acquire("other master"));
   first.Release();
   EXPECT_TRUE(first.Acquire("master"));
+}
+
+std::vector<std::string> Entries(const std::string& path);
+
+TEST_F(ExclusiveTest, HolderRemovesTheLockFileWhenItGivesTheTokenBack) {
+  {
+    platform::ExclusiveToken token;
+    ASSERT_TRUE(token.Acquire("master"));
+    EXPECT_EQ(Entries(dir.path()).size(), 1u);
+    token.Release();
+    EXPECT_TRUE(Entries(dir.path()).empty());
+    ASSERT_TRUE(token.Acquire("master"));
+  }  // the destructor gives it back too
+  EXPECT_TRUE(Entries(dir.path()).empty());
+  // A refused taker leaves the holder's file alone.
+  platform::ExclusiveToken holder, refused;
+  ASSERT_TRUE(holder.Acquire("master"));
+  EXPECT_FALSE(refused.Acquire("master"));
+  refused.Release();
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
+}
+
+// A taker that opened the lock file just before its holder removed it and
+// gave the token back must not keep a lock on the removed file, or a third
+// taker would create a new file and hold the token at the same time.
+platform::ExclusiveToken* leaving = nullptr;
+void HolderLeavesNow() {
+  if (leaving) std::exchange(leaving, nullptr)->Release();
+}
+
+TEST_F(ExclusiveTest, TakerRacingARemovalLocksTheFileTheNameLeadsTo) {
+  platform::ExclusiveToken first, second, third;
+  ASSERT_TRUE(first.Acquire("master"));
+  leaving = &first;
+  platform::ExclusiveToken::SetAfterOpenHook(HolderLeavesNow);
+  const bool secondTook = second.Acquire("master");
+  platform::ExclusiveToken::SetAfterOpenHook(nullptr);
+  ASSERT_EQ(leaving, nullptr) << "the hook did not run";
+  EXPECT_TRUE(secondTook);
+  EXPECT_FALSE(third.Acquire("master"));
+  EXPECT_EQ(Entries(dir.path()).size(), 1u);
 }
 
 std::vector<std::string> Entries(const std::string& path) {
