@@ -61,9 +61,9 @@ void (*afterOpenHook)() = nullptr;
 // True when `path` still names the file open on `fd`: a holder that gave the
 // token back removed the file, and a lock on it would guard nothing.
 bool PathNamesOpenFile(const std::string& path, int fd) {
-  struct stat named, open;
-  return stat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 && named.st_dev == open.st_dev &&
-         named.st_ino == open.st_ino;
+  struct stat named, held;
+  return stat(path.c_str(), &named) == 0 && fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+         named.st_ino == held.st_ino;
 }
 
 }  // namespace

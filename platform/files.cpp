@@ -147,16 +147,14 @@ int RenameFile(const std::string& from, const std::string& to) {
 
 int MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
-bool IsDirectory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 int DirectoryState(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return errno;
   return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
+
+bool IsDirectory(const std::string& path) { return DirectoryState(path) == 0; }
 
 int UsableDirectory(const std::string& path) {
   if (int err = DirectoryState(path)) return err;

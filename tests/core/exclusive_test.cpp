@@ -38,7 +38,7 @@ TEST(CheckExclusiveDeathTest, SecondMasterOnTheSameDirectoryIsRefused) {
   testing_support::TempDir dir;
   const std::string netDir = dir.Dir();
   platform::ExclusiveToken other;
-  ASSERT_TRUE(other.Acquire("Velmora " + netDir));
+  ASSERT_TRUE(other.Acquire("Velmora " + platform::CanonicalPath(dir.path()) + "/"));
   EXPECT_EXIT(CheckInChild(netDir, 2), ::testing::ExitedWithCode(1), "");
   EXPECT_EXIT(CheckInChild(dir.File("other") + "/", 0), ::testing::ExitedWithCode(0), "");
   other.Release();
