@@ -20,8 +20,9 @@ struct CmdLineOptions {
 // /P takes the rest of its token, or the next token when it is just "/P";
 // an empty path or one that looks like a switch ("/" and no further "/") is
 // ignored, and such a next token is used up. A /P or --settings path longer
-// than kMaxPrefPath is an error. "--" ends the options. Long options are read as getopt_long
-// reads them; the error is in the words every program of the farm uses.
+// than kMaxPrefPath is an error. "--" ends the options. Long options are read
+// as getopt_long reads them; the error is in the words every program of the
+// farm uses.
 CmdLineOptions ParseCmdLine(const std::vector<std::string>& args);
 
 // Parses a command line split at blanks (at most its first 255 characters)
