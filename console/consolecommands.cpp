@@ -54,7 +54,7 @@ void ListJobs(std::ostream& out) {
 void ListNodes(std::ostream& out) {
   for (const Node* node = Nodes.Head(); node; node = Nodes.Next(node)) {
     if (node->bDisconnecting) continue;  // gone at the end of this cycle
-    out << node->szName << '\t' << TableString(NodeStateString(node->bState)) << '\t'
+    out << node->szName << '\t' << TableString(node->StateString()) << '\t'
         << node->wRating << '\t';
     if (node->bHasTask && node->pJob) out << node->pJob->szName << '\t' << node->task.lIndex;
     else out << '\t';

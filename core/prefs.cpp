@@ -252,6 +252,9 @@ void LoadInitialPrefs() {
   cPrefs prefs(0, nullptr);
   prefs.GetFilePrefs(PREF_STARTUP);
   prefs.PutProgPrefs(PREF_STARTUP);
+  // Opt-in, read at start only: a negative value counts as off.
+  WinApp::dwLostNodeSec =
+      static_cast<std::uint32_t>(std::max(0, platform::GetPrivateProfileInt("Options", "LostNodeSec", 0, settingsFile)));
   bCanAddJobs = bStartActive;
   bCanProcessJobs = CmdLine().processSwitch >= 0 ? static_cast<std::int16_t>(CmdLine().processSwitch)
                                                  : bStartActive;

@@ -78,7 +78,7 @@ std::string DefaultEditor();   // "/usr/bin/" + kEditorProgram
 // that file exists, else velmora/velmora.ini in the user's configuration
 // directory.
 void InitPrefs();
-// Reads the start-up groups from the file and applies them; then
-// bCanAddJobs follows "Activate", and bCanProcessJobs too unless the
-// command line switched processing on or off.
+// Reads the start-up groups from the file and applies them, and
+// [Options] LostNodeSec; then bCanAddJobs follows "Activate", and
+// bCanProcessJobs too unless the command line switched processing on or off.
 void LoadInitialPrefs();

@@ -78,6 +78,7 @@ void Node::ServiceNode() {
   // Any error bit silences the node: its files are not to be trusted.
   if (bErrors == 0 && GetWaitingMessage(&packet)) ProcessMessage(&packet);
   CheckNodeCrash();
+  if (DisconnectIfLost()) return;
   if (bErrors != 0) HandleNodeErr();
   if (bState == HOLDING) ServiceHolding();
   if (bState == DISCONNECT) DisconnectNode(tecUserCancel);
@@ -125,6 +126,9 @@ void Node::ServiceHolding() {
   SendPacket(nmNetRequestWrite, 0, 0, nullptr, 1);
   bState = WRITING;
   bChanged = true;
+  // The silence of a node that was held back is no sign of a crash: its
+  // writing time counts from the permission, as a task's from its assignment.
+  dwLastHeard = platform::TickSeconds();
 }
 
 void Node::ProcessMessage(NetPacket* packet) {
@@ -270,10 +274,18 @@ void Node::HandleNodeErr() {
   bChanged = true;
 }
 
-void Node::DisconnectNode(unsigned short code) {
+void Node::DisconnectNode(unsigned short code) { EndSession(code, NodeFileSet::All); }
+
+// The node itself did not fail the task: it goes back to waiting (code 7),
+// as for any session that ends. The new session's NAME.NEW and NAME.OUT stay.
+void Node::RegisteredAgain() { EndSession(tecUserCancel, NodeFileSet::MadeByMaster); }
+
+void Node::EndSession(unsigned short code, NodeFileSet files) {
   bDisconnecting = true;
   if (bHasTask) AbortTask(code);
-  DeleteNodeFiles(szName);
+  // No longer ACTIVE, so no scheduling step offers it a task before it goes.
+  bState = DISCONNECT;
+  DeleteNodeFiles(szName, files);
 }
 
 std::uint32_t Node::CrashTimeout() const {
@@ -283,12 +295,22 @@ std::uint32_t Node::CrashTimeout() const {
   return timeout < kMinCrashTimeout ? kMinCrashTimeout : timeout;
 }
 
+bool Node::Working() const { return bState == PROCESSING || bState == RECIEVING || bState == WRITING; }
+
+std::uint32_t Node::SilentSeconds() const { return platform::TickSeconds() - dwLastHeard; }
+
 int Node::CheckNodeCrash() {
   const bool was = bCrashed;
-  if (bState == PROCESSING || bState == RECIEVING || bState == WRITING)
-    bCrashed = platform::TickSeconds() - dwLastHeard > CrashTimeout();
-  else
-    bCrashed = false;
+  bCrashed = Working() && SilentSeconds() > CrashTimeout();
   if (bCrashed != was) bChanged = true;
+  if (bCrashed && !was) UserError(306, szName, static_cast<unsigned long>(SilentSeconds()));
   return bCrashed;
+}
+
+bool Node::DisconnectIfLost() {
+  const std::uint32_t limit = WinApp::dwLostNodeSec;
+  if (limit == 0 || !bHasTask || !Working() || SilentSeconds() <= limit) return false;
+  UserError(307, szName, static_cast<unsigned long>(SilentSeconds()));
+  DisconnectNode(tecUserCancel);
+  return true;
 }

@@ -17,7 +17,7 @@ class Job;
 enum NodeState : std::uint8_t {
   MUFFIN = 0,      // created, not yet attached
   REGISTER = 1,    // not entered by the master
-  DISCONNECT = 2,  // a file of the node has vanished; disconnected in the same step
+  DISCONNECT = 2,  // the session has ended (a file vanished, or it was disconnected)
   INACTIVE = 3,    // registered; takes no tasks
   SUBMITTING = 4,  // not entered by the master
   ACTIVE = 5,      // idle; may be given a task
@@ -29,6 +29,8 @@ enum NodeState : std::uint8_t {
 };
 
 constexpr int NodeStateString(unsigned state) { return 160 + static_cast<int>(state); }
+// The display text of a node whose crashed flag is set, in place of its state's.
+constexpr int kCrashedStateString = 174;
 
 // Link error bits of Node::bErrors.
 enum NodeLinkError : std::uint8_t {
@@ -77,8 +79,16 @@ class Node : public cDListItem {
   // Gives the task back with `code` and deletes the node's files; the node
   // container removes the node in its next display or clean-up step.
   void DisconnectNode(unsigned short code);
-  // Marks an overdue working node crashed. Returns the crashed flag.
+  // The node registered again under its name, so the session this object
+  // holds is over: its task goes back to waiting, the files the master made
+  // for it are deleted and the object is removed as a disconnected one. The
+  // new registration stays for the next search, where a new node takes it.
+  void RegisteredAgain();
+  // Marks an overdue working node crashed, with one error line when the flag
+  // is set. Returns the crashed flag.
   int CheckNodeCrash();
+  // The string number of the state as shown to the operator.
+  int StateString() const { return bCrashed ? kCrashedStateString : NodeStateString(bState); }
 
   // Writes one packet into NAME.IN. Returns 1 when all 17 bytes were written.
   // A quiet send reports and marks nothing when NAME.IN is full or locked.
@@ -112,6 +122,16 @@ class Node : public cDListItem {
   void ServiceHolding();
   // Gives the task back with code 7 and goes to `state`.
   void GiveBackTask(NodeState state);
+  // Ends the session: the task goes back with `code`, the node files in
+  // `files` are deleted, and the node container removes the object.
+  void EndSession(unsigned short code, NodeFileSet files);
+  // True in the states in which a node works on its task and reports on it.
+  bool Working() const;
+  // Seconds since the node was last heard from.
+  std::uint32_t SilentSeconds() const;
+  // Disconnects a working node silent for longer than the lost-node setting
+  // allows, with one error line. True when it did.
+  bool DisconnectIfLost();
   // Raises the job's minimum virtual memory to the low 16 bits of `mb`.
   void RaiseJobMinVM(std::uint32_t mb);
 

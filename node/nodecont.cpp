@@ -72,11 +72,13 @@ void NodeContainer::SearchNewNodes() {
       continue;
     }
     Node* node = (*this)[name.c_str()];
-    // A node of that name is still being removed (disconnected since the last
-    // cycle): its registration waits for the next cycle, when it is gone.
-    if (node && node->bDisconnecting) continue;
-    if (node && node->bHasTask) node->AbortTask(tecRestartedCrashedNode);
-    if (!node) node = AddNewNode(name.c_str());
+    // A node known by that name was restarted: its earlier session ends here
+    // and is removed in this cycle.
+    if (node && !node->bDisconnecting) node->RegisteredAgain();
+    // A node of that name is still being removed: its registration waits for
+    // the next cycle, when it is gone.
+    if (node) continue;
+    node = AddNewNode(name.c_str());
     if (!node) UserError(292, name);
     if (node && node->AttachNode()) {
       MoveByRating(node);
@@ -95,7 +97,12 @@ void NodeContainer::ReleaseStrandedNodes() {
   for (const platform::DirEntry& entry : accepted) {
     const std::string name = platform::SplitPath(entry.name).name;
     if (!IsValidNodeName(name.c_str()) || (*this)[name.c_str()]) continue;
-    if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew))) continue;
+    // A node that registered again while no master ran: the files of its
+    // earlier session go, so that the new registration attaches.
+    if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew))) {
+      DeleteNodeFiles(name.c_str(), NodeFileSet::MadeByMaster);
+      continue;
+    }
     UserError(298, name);
     DeleteNodeFiles(name.c_str());
   }

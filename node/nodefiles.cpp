@@ -28,14 +28,17 @@ std::string NodeFilePath(const char* name, const char* ext) {
   return platform::ResolvePath(SpeltNodeFilePath(name, ext));
 }
 
-void DeleteNodeFiles(const char* name) {
+void DeleteNodeFiles(const char* name, NodeFileSet files) {
   if (!IsValidNodeName(name)) return;
   struct NodeFile {
     const char* ext;
-    int message;  // "Error %d(%s) deleting ... %s"
+    int message;        // "Error %d(%s) deleting ... %s"
+    bool madeByMaster;  // created by the master (IN) or by its rename (NOD)
   };
-  static constexpr NodeFile kOrder[] = {{kExtIn, 289}, {kExtOut, 285}, {kExtNod, 286}, {kExtNew, 287}};
+  static constexpr NodeFile kOrder[] = {
+      {kExtIn, 289, true}, {kExtOut, 285, false}, {kExtNod, 286, true}, {kExtNew, 287, false}};
   for (const NodeFile& file : kOrder) {
+    if (files == NodeFileSet::MadeByMaster && !file.madeByMaster) continue;
     std::string path = NodeFilePath(name, file.ext);
     int err = platform::RemoveFile(path);
     if (err && err != ENOENT) UserError(file.message, err, platform::ErrorText(err), path);

@@ -274,6 +274,41 @@ TEST(ConsoleInputTest, ATerminalIsReadOnlyFromItsForeground) {
   close(slave);
 }
 
+TEST_F(ConsoleTest, NodesShowsANodeMarkedCrashedAsCrashed) {
+  testing_support::ScopedFakeClock clock;
+  ScriptedNode node = Activate("SLOW", 700);
+  Submit("ANIM", 1);
+  PollCycle();
+  ASSERT_EQ(nmNetRequestNewJobTask, node.Take().value_or(NetPacket{}).wMsg);
+  EXPECT_EQ("SLOW\tPROCESSING\t700\tANIM\t0\t0\n", Run("nodes"));
+  clock.Advance(301);
+  PollCycle();
+  EXPECT_EQ("SLOW\tCRASHED\t700\tANIM\t0\t0\n", Run("nodes"));
+  const std::string errors = err.str();
+  EXPECT_NE(std::string::npos,
+            errors.find("#306: Node <SLOW> not heard from for 301 seconds while working: marked crashed"))
+      << errors;
+  EXPECT_EQ(1u, Count(errors, "\n")) << errors;
+}
+
+// The earlier session of a restarted node is offered nothing while it is
+// being removed; the job that came in the same cycle goes to the new session.
+TEST_F(ConsoleTest, NodeRestartedAsAJobArrivesTakesTheTaskInItsNewSession) {
+  ScriptedNode node = Activate("N1");
+  PollCycle();
+  node.Register(300);
+  Submit("ANIM", 1);
+  PollCycle();
+  EXPECT_EQ("", err.str());
+  EXPECT_EQ("", Run("nodes"));
+  PollCycle();
+  ASSERT_EQ(nmNetHandshakesToInactive, node.Take().value_or(NetPacket{}).wMsg);
+  node.Send(nmNodeActivating);
+  PollCycle();
+  EXPECT_EQ(nmNetRequestNewJobTask, node.Take().value_or(NetPacket{}).wMsg);
+  EXPECT_EQ("", err.str());
+}
+
 TEST(ConsoleShellTest, ErrorLinesStayOneLine) {
   std::ostringstream out, err;
   ConsoleShell shell(out, err);

@@ -143,6 +143,21 @@ TEST_F(PrefsTest, ReserveBeyondWhatThirtyTwoBitsHoldIsClamped) {
   }
 }
 
+TEST_F(PrefsTest, LostNodeTimeOutIsOffUnlessSet) {
+  struct Case {
+    const char* stored;  // null: no such key
+    std::uint32_t seconds;
+  };
+  const Case cases[] = {{"120", 120}, {nullptr, 0}, {"0", 0}, {"-5", 0}, {"100000", 100000}};
+  for (const Case& c : cases) {
+    SetSettingsFile(dir.File(c.stored ? "set.ini" : "unset.ini"));
+    if (c.stored) Write("Options", "LostNodeSec", c.stored);
+    WinApp::dwLostNodeSec = 7;
+    LoadInitialPrefs();
+    EXPECT_EQ(WinApp::dwLostNodeSec, c.seconds) << (c.stored ? c.stored : "none");
+  }
+}
+
 TEST_F(PrefsTest, StartFlagsFollowActivateUnlessTheCommandLineDecides) {
   Write("Misc", "Activate", "0");
   Write("Misc", "Process", "1");  // read, never applied

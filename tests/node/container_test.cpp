@@ -90,27 +90,6 @@ TEST_F(Container, ChangedNodesAreRedrawnOncePerCycle) {
   EXPECT_EQ(shell.redraws["NODE1"], 2);
 }
 
-TEST_F(Container, NodeRegisteringAgainWithATaskGivesItBackWithCode9) {
-  ScriptedNode agent = Agent("NODE1");
-  Node* node = Activate(agent);
-  Job& job = MakeJob();
-  Give(node, agent, job, 4);
-  // The restarted node registers afresh; its earlier NAME.IN is still there,
-  // so this attach fails and its files go, and it must register once more.
-  agent.Register(300);
-  Cycle();
-  EXPECT_EQ(job._taskState(0, 4), tsErrored);
-  EXPECT_EQ(Events(job).back(), (LoggedEvent{'E', 4, "NODE1", 9}));
-  EXPECT_TRUE(shell.HasError(270));
-  EXPECT_TRUE(agent.AllFilesGone());
-  EXPECT_EQ(nodes["NODE1"], nullptr);
-
-  agent.Register(300);
-  Cycle();
-  ASSERT_NE(nodes["NODE1"], nullptr);
-  EXPECT_EQ(nodes["NODE1"]->bState, INACTIVE);
-}
-
 TEST_F(Container, RegistrationOfANodeStillBeingRemovedWaitsOneCycle) {
   ScriptedNode agent = Agent("NODE1");
   Node* node = Attach(agent);
@@ -243,23 +222,31 @@ namespace testing_support {
 namespace {
 
 // A master that died leaves its nodes' files behind; the next run removes the
-// files of nodes it never accepted itself, so they register again, and leaves
-// a node that is re-registering, and everything else, alone.
+// files of nodes it never accepted itself, so they register again. Of a node
+// that registered again meanwhile only its earlier session's files go, and
+// its registration attaches. Everything else is left alone.
 TEST_F(Container, StrandedNodesOfAnEarlierRunAreReleased) {
   dir.Write("OLD1.NOD", std::string(17, '\0'));
   dir.Write("OLD1.IN", "");
   dir.Write("OLD1.OUT", "");
   dir.Write("BACK.NOD", std::string(17, '\0'));
-  dir.Write("BACK.NEW", std::string(17, '\0'));
+  dir.Write("BACK.IN", "");
   dir.Write("TOOLONGNAME.NOD", "kept");
+  ScriptedNode back = Agent("BACK");
+  back.Register(300);
   nodes.ReleaseStrandedNodes();
-  for (const char* gone : {"OLD1.NOD", "OLD1.IN", "OLD1.OUT"})
+  for (const char* gone : {"OLD1.NOD", "OLD1.IN", "OLD1.OUT", "BACK.NOD", "BACK.IN"})
     EXPECT_FALSE(platform::FileExists(dir.File(gone))) << gone;
-  EXPECT_TRUE(platform::FileExists(dir.File("BACK.NEW")));
-  EXPECT_TRUE(platform::FileExists(dir.File("BACK.NOD")));
+  EXPECT_TRUE(back.Exists(kExtNew) && back.Exists(kExtOut));
   EXPECT_EQ(dir.Read("TOOLONGNAME.NOD"), "kept");
   EXPECT_EQ(shell.ErrorTexts(), (std::vector<std::string>{
       "Node <OLD1> was connected to an earlier run: its files are removed so it registers again"}));
+
+  shell.Clear();
+  Cycle();
+  ASSERT_NE(nodes["BACK"], nullptr);
+  EXPECT_EQ(nodes["BACK"]->bState, INACTIVE);
+  EXPECT_TRUE(shell.errorLines.empty()) << testing::PrintToString(shell.errorLines);
 }
 
 }  // namespace

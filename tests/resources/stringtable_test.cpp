@@ -79,6 +79,7 @@ const NumberedString kExpected[] = {
     {171, "INACTIVE"},
     {172, "ACTIVE"},
     {173, "PROCESSING"},
+    {174, "CRASHED"},
     {176, "5.0"},
     {177, "Numbers only, please, for space to reserve."},
     {178, "%s\nis not a valid directory path."},
@@ -175,6 +176,8 @@ const NumberedString kExpected[] = {
     {298, "Node <%s> was connected to an earlier run: its files are removed so it registers again"},
     {299, "Job <%s> refused: %s is a symbolic link"},
     {300, "Bad job name <%s> in line %d of the job list: skipped"},
+    {306, "Node <%s> not heard from for %lu seconds while working: marked crashed"},
+    {307, "Node <%s> lost: not heard from for %lu seconds while working; disconnected, its task requeued"},
     {310, "Error %d(%s) reading the settings file %s"},
     {311, "The settings file %s sets no shared directory: NetPath is missing in its [Paths] section"},
     {312, "%s in the settings file %s is longer than %d characters"},
@@ -200,7 +203,7 @@ TEST(StringTable, HoldsEveryNumberedMessageWithItsText) {
 TEST(StringTable, NumbersWithoutStringGiveNull) {
   // Around and between the families: before the message names, the gaps in
   // the error codes, the ends of the range.
-  for (int id : {-1, 0, 1, 63, 104, 143, 151, 156, 174, 192, 204, 205, 218, 237, 255, 293, 65535})
+  for (int id : {-1, 0, 1, 63, 104, 143, 151, 156, 175, 192, 204, 205, 218, 237, 255, 293, 65535})
     EXPECT_EQ(platform::LoadString(id), nullptr) << id;
 }
 

@@ -13,6 +13,7 @@ class GlobalsGuard {
  public:
   GlobalsGuard()
       : resDiskSpace_(WinApp::wResDiskSpace), logAge_(WinApp::wLogAge), jobOrder_(WinApp::bJobOrder),
+        lostNodeSec_(WinApp::dwLostNodeSec),
         netDrive_(WinApp::szNetDrive), netDir_(WinApp::szNetDir), editor_(WinApp::szEditor),
         startActive_(bStartActive), canProcessJobs_(bCanProcessJobs), canAddJobs_(bCanAddJobs),
         helped_(bHelped), ignoreTimer_(bIgnoreTimer), runScheduler_(bRunScheduler),
@@ -23,6 +24,7 @@ class GlobalsGuard {
     WinApp::wResDiskSpace = resDiskSpace_;
     WinApp::wLogAge = logAge_;
     WinApp::bJobOrder = jobOrder_;
+    WinApp::dwLostNodeSec = lostNodeSec_;
     WinApp::szNetDrive = netDrive_;
     WinApp::szNetDir = netDir_;
     WinApp::szEditor = editor_;
@@ -38,6 +40,7 @@ class GlobalsGuard {
  private:
   std::int32_t resDiskSpace_;
   std::int16_t logAge_, jobOrder_;
+  std::uint32_t lostNodeSec_;
   std::string netDrive_, netDir_, editor_;
   std::int16_t startActive_, canProcessJobs_, canAddJobs_, helped_, ignoreTimer_, runScheduler_;
   std::string settingsFile_;
