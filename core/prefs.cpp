@@ -253,8 +253,8 @@ void LoadInitialPrefs() {
   prefs.GetFilePrefs(PREF_STARTUP);
   prefs.PutProgPrefs(PREF_STARTUP);
   // Opt-in, read at start only: a negative value counts as off.
-  WinApp::dwLostNodeSec =
-      static_cast<std::uint32_t>(std::max(0, platform::GetPrivateProfileInt("Options", "LostNodeSec", 0, settingsFile)));
+  const int lostNodeSec = platform::GetPrivateProfileInt("Options", "LostNodeSec", 0, settingsFile);
+  WinApp::dwLostNodeSec = static_cast<std::uint32_t>(std::max(0, lostNodeSec));
   bCanAddJobs = bStartActive;
   bCanProcessJobs = CmdLine().processSwitch >= 0 ? static_cast<std::int16_t>(CmdLine().processSwitch)
                                                  : bStartActive;
