@@ -9,24 +9,22 @@
 
 #include "platform/files.h"
 #include "tools/vlnode/agent.h"
+#include "tools/vlnode/scratchdir.h"
 
 namespace {
 
 void OnStopSignal(int) { Agent::RequestStop(); }
 
-// The agent's scratch directory: the one given, or a new temporary one that
-// goes when the agent does.
-bool MakeWorkDir(const AgentOptions& options, std::string& dir, bool& temporary) {
+// The agent's scratch directory: the one given, or the agent's own under
+// TMPDIR that goes when the agent does. Returns 0 or the errno of the failure.
+int MakeWorkDir(const AgentOptions& options, std::string& dir, bool& temporary) {
   temporary = options.work.empty();
   if (!temporary) {
     dir = options.work;
-    return platform::IsDirectory(dir) || platform::MakeDirectory(dir) == 0;
+    return platform::IsDirectory(dir) ? 0 : platform::MakeDirectory(dir);
   }
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vlnode-" + options.name + "-XXXXXX";
-  if (!mkdtemp(pattern.data())) return false;
-  dir = pattern;
-  return true;
+  return OpenScratchDir(tmp && *tmp ? tmp : "/tmp", options.name, options.shared, dir);
 }
 
 }  // namespace
@@ -53,8 +51,8 @@ int main(int argc, char** argv) {
   }
   std::string workDir;
   bool temporary = false;
-  if (!MakeWorkDir(options, workDir, temporary)) {
-    std::fprintf(stderr, "vlnode: can't make a scratch directory: %s\n", std::strerror(errno));
+  if (int err = MakeWorkDir(options, workDir, temporary)) {
+    std::fprintf(stderr, "vlnode: can't make the scratch directory %s: %s\n", workDir.c_str(), std::strerror(err));
     return 1;
   }
 
