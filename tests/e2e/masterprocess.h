@@ -3,17 +3,14 @@
 // pipes, read without blocking, so a test can drive its console and watch
 // what it prints while it plays the nodes.
 #include <sys/types.h>
-#include <time.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace e2e {
+#include "tests/e2e/childprocess.h"
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
+namespace e2e {
 
 // The velmora program under test.
 std::string MasterBinary();
@@ -58,19 +55,5 @@ class MasterProcess {
   bool exited_ = false;
   int marker_ = 0;
 };
-
-// Calls `pump` until `done` is true or `limit` has passed; true when done.
-// Between rounds it pauses briefly, the master's tick being a few ms.
-template <typename Done, typename Pump>
-bool WaitFor(Done done, Pump pump, milliseconds limit = milliseconds(15000)) {
-  const auto deadline = Clock::now() + limit;
-  for (;;) {
-    pump();
-    if (done()) return true;
-    if (Clock::now() > deadline) return false;
-    struct timespec pause {0, 2000000};
-    nanosleep(&pause, nullptr);
-  }
-}
 
 }  // namespace e2e

@@ -1,11 +1,8 @@
 // The farm as a user runs it: the real master headless, real vlnode agents
 // and jobs submitted with vljob, on a temporary shared directory. Every wait
 // is bounded and polls; every process is stopped at the end.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,75 +13,20 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/e2e/childprocess.h"
 #include "tests/e2e/masterprocess.h"
 #include "tests/support/tempdir.h"
 #include "tools/vlnode/gifwriter.h"
 #include "tools/vlnode/image.h"
 #include "tools/vlnode/testpattern.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::milliseconds;
 
-std::string ToolBinary(const char* name, const char* built) {
-  const char* dir = std::getenv("VL_BIN_DIR");
-  return dir && *dir ? std::string(dir) + "/" + name : built;
-}
-
-// Starts `program` with `args`, its output going to `log`. Returns the pid.
-pid_t Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& log) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// A vlnode agent run as a child.
-class Agent {
- public:
-  Agent(const std::string& name, const std::vector<std::string>& args, const std::string& log)
-      : name_(name), log_(log), pid_(Spawn(ToolBinary("vlnode", VL_VLNODE), args, log)) {
-    EXPECT_GT(pid_, 0) << "can't start vlnode " << name;
-  }
-  Agent(const Agent&) = delete;
-  Agent& operator=(const Agent&) = delete;
-  ~Agent() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // Sends `sig` and waits up to `limit` for the end; the exit code, or -1.
-  int End(int sig, milliseconds limit = milliseconds(10000)) {
-    if (pid_ <= 0) return -1;
-    kill(pid_, sig);
-    int status = 0;
-    bool ended = e2e::WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, [] {}, limit);
-    if (!ended) return -1;
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Log() const {
-    std::ifstream in(log_);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  std::string name_, log_;
-  pid_t pid_;
-};
+using Agent = e2e::ChildProcess;
+using e2e::ToolBinary;
 
 class FarmTest : public ::testing::Test {
  protected:
@@ -113,13 +55,14 @@ class FarmTest : public ::testing::Test {
                                   Store(name), "--work", temp.File("work-" + name), "--poll-ms", "20",
                                   "--movie", "gif"};
     args.insert(args.end(), extra.begin(), extra.end());
-    agents.push_back(std::make_unique<Agent>(name, args, temp.File(name + ".log")));
+    agents.push_back(std::make_unique<Agent>(name, ToolBinary("vlnode", VL_VLNODE), args, temp.File(name + ".log")));
+    EXPECT_TRUE(agents.back()->Started()) << "can't start vlnode " << name;
     return *agents.back();
   }
   void Submit(const std::vector<std::string>& args) {
     std::vector<std::string> all{"--shared", Net()};
     all.insert(all.end(), args.begin(), args.end());
-    pid_t pid = Spawn(ToolBinary("vljob", VL_VLJOB), all, temp.File("vljob.log"));
+    pid_t pid = e2e::Spawn(ToolBinary("vljob", VL_VLJOB), all, temp.File("vljob.log"));
     int status = -1;
     ASSERT_EQ(pid, waitpid(pid, &status, 0));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << temp.Read("vljob.log");
