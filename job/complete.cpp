@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,22 +22,17 @@
 #include "platform/files.h"
 
 void Job::TaskDone(Task& task, unsigned short result) {
-  if (_taskState(task.wProcess, task.lIndex) != tsAssigned) return;
+  if (_taskResult(task, result) && result == 0) _freeUnneeded({task});
+}
+
+int Job::_taskResult(const Task& task, unsigned short result) {
+  if (_taskState(task.wProcess, task.lIndex) != tsAssigned) return 0;
   const sProcInfo& proc = pProcs[task.wProcess];
   if (result == 0) {
     _taskState(task.wProcess, task.lIndex, tsDone);
     _addTaskDoneCount(proc.type, 1);
-    std::vector<VL_Output> freed;
-    for (std::uint32_t k = 0; k < proc.ins; ++k) {
-      const VL_Input in = _input(task.wProcess, k, task.lIndex);
-      if (in.bValid && !_willUse(in)) freed.push_back(in);
-    }
-    for (std::uint32_t o = 1; o <= proc.out; ++o) {
-      const VL_Output out{task.wProcess, task.lIndex, static_cast<std::uint16_t>(o)};
-      _outputState(out.wProcess, out.wOutput, out.lIndex, osAvailable);
-      if (!_willUse(out)) freed.push_back(out);
-    }
-    if (!freed.empty()) _delete(freed);
+    for (std::uint32_t o = 1; o <= proc.out; ++o)
+      _outputState(task.wProcess, static_cast<std::uint16_t>(o), task.lIndex, osAvailable);
   } else if (result == 7 || result == 24) {
     _taskState(task.wProcess, task.lIndex, tsWaiting);
   } else {
@@ -48,15 +44,36 @@ void Job::TaskDone(Task& task, unsigned short result) {
     State = jsComplete;
     bRemove = 1;
     bChanged = 1;
-    return;
+    return 1;
   }
   if (lErrors != 0 && subGoalsDone() + subGoalErrors() == goals && State != jsErrored) {
     State = jsErrored;
     bChanged = 1;
   }
+  return 1;
 }
 
 // ---------------------------------------------------------------- outputs
+
+void Job::_freeUnneeded(const std::vector<Task>& tasks) {
+  std::vector<VL_Output> freed;
+  // Only an output still on the drive can be freed; the state is the cheap
+  // test, the walk the dear one.
+  const auto consider = [this, &freed](const VL_Output& out) {
+    if (_outputState(out.wProcess, out.wOutput, out.lIndex) == osAvailable && !_willUse(out)) freed.push_back(out);
+  };
+  for (const Task& task : tasks) {
+    if (_taskState(task.wProcess, task.lIndex) != tsDone) continue;
+    const sProcInfo& proc = pProcs[task.wProcess];
+    for (std::uint32_t k = 0; k < proc.ins; ++k) {
+      const VL_Input in = _input(task.wProcess, k, task.lIndex);
+      if (in.bValid) consider(in);
+    }
+    for (std::uint32_t o = 1; o <= proc.out; ++o)
+      consider(VL_Output{task.wProcess, task.lIndex, static_cast<std::uint16_t>(o)});
+  }
+  if (!freed.empty()) _delete(freed);
+}
 
 int Job::_willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out) {
   std::vector<Task> stack{{process, index}};
@@ -177,6 +194,37 @@ std::vector<std::string> FindOutputFiles(const std::string& dir, const std::vect
 
 }  // namespace
 
+std::vector<std::optional<std::string>> Job::_outputFiles(const std::vector<VL_Output>& outputs) const {
+  // One listing of each output directory. The directories spelt as the
+  // master creates them open at once; any other spelling on disk is found
+  // all the same.
+  std::vector<std::size_t> order(outputs.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  const auto sameDir = [&outputs](std::size_t a, std::size_t b) {
+    return outputs[a].wProcess == outputs[b].wProcess && outputs[a].wOutput == outputs[b].wOutput;
+  };
+  std::stable_sort(order.begin(), order.end(), [&outputs](std::size_t a, std::size_t b) {
+    return std::pair{outputs[a].wProcess, outputs[a].wOutput} < std::pair{outputs[b].wProcess, outputs[b].wOutput};
+  });
+  std::vector<std::optional<std::string>> files(outputs.size());
+  std::vector<std::uint32_t> indexes;
+  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
+    indexes.clear();
+    for (last = first; last < order.size() && sameDir(order[first], order[last]); ++last)
+      indexes.push_back(outputs[order[last]].lIndex);
+    const VL_Output& out = outputs[order[first]];
+    std::string dir;
+    const int err = JobPath(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput), dir);
+    if (err) {
+      UserError(268, err, platform::ErrorText(err), dir);  // a link is not followed
+      continue;
+    }
+    std::vector<std::string> found = FindOutputFiles(dir + "/", indexes);
+    for (std::size_t n = first; n < last; ++n) files[order[n]] = std::move(found[n - first]);
+  }
+  return files;
+}
+
 void Job::_delete(const std::vector<VL_Output>& outputs) {
   // The outputs still available, each once; they are missing from here on,
   // whether or not their file can be deleted.
@@ -187,38 +235,11 @@ void Job::_delete(const std::vector<VL_Output>& outputs) {
     _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
     gone.push_back(out);
   }
-  // Their files, found with one listing of each output directory. The
-  // directories spelt as the master creates them open at once; any other
-  // spelling on disk is found all the same.
-  std::vector<std::size_t> order(gone.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  const auto sameDir = [&gone](std::size_t a, std::size_t b) {
-    return gone[a].wProcess == gone[b].wProcess && gone[a].wOutput == gone[b].wOutput;
-  };
-  std::stable_sort(order.begin(), order.end(), [&gone](std::size_t a, std::size_t b) {
-    return std::pair{gone[a].wProcess, gone[a].wOutput} < std::pair{gone[b].wProcess, gone[b].wOutput};
-  });
-  std::vector<std::string> files(gone.size());
-  std::vector<std::uint32_t> indexes;
-  for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
-    indexes.clear();
-    for (last = first; last < order.size() && sameDir(order[first], order[last]); ++last)
-      indexes.push_back(gone[order[last]].lIndex);
-    const VL_Output& out = gone[order[first]];
-    std::string dir;
-    const int err = JobPath(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput), dir);
-    if (err) {
-      UserError(268, err, platform::ErrorText(err), dir);  // a link is not followed
-      continue;
-    }
-    std::vector<std::string> found = FindOutputFiles(dir + "/", indexes);
-    for (std::size_t n = first; n < last; ++n) files[order[n]] = std::move(found[n - first]);
-  }
   // Deleted in the order the outputs were freed; each failure is reported.
-  for (const std::string& file : files) {
-    if (file.empty()) continue;
-    const int err = platform::RemoveFile(file);
-    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), file);
+  for (const std::optional<std::string>& file : _outputFiles(gone)) {
+    if (!file || file->empty()) continue;
+    const int err = platform::RemoveFile(*file);
+    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), *file);
   }
 }
 
@@ -316,4 +337,41 @@ void Job::RequeueErrors() {
     bChanged = 1;
   }
   bRunScheduler = 1;
+}
+
+void Job::_requeueDone(std::uint16_t process, std::uint32_t index) {
+  const sProcInfo* proc = _task(process, index);
+  if (!proc || _taskState(process, index) != tsDone) return;
+  UserError(301, static_cast<unsigned>(process), static_cast<unsigned long>(index), szName);
+  _taskState(process, index, tsWaiting);
+  _addTaskDoneCount(proc->type, 0xFFFFFFFFu);
+}
+
+int Job::RequeueLostInputs(const Task& task) {
+  const sProcInfo* proc = _task(task.wProcess, task.lIndex);
+  if (!proc || _taskState(task.wProcess, task.lIndex) != tsAssigned) return 0;
+  // The inputs that should be files on the drive now, each once: outputs
+  // available and written by a node (a null task writes nothing, so running
+  // it again would bring nothing back).
+  std::vector<VL_Output> written;
+  for (std::uint32_t k = 0; k < proc->ins; ++k) {
+    const VL_Input in = _input(task.wProcess, k, task.lIndex);
+    if (!in.bValid || in.wOutput == 0) continue;
+    const sProcInfo* producer = _task(in.wProcess, in.lIndex);
+    if (!producer || static_cast<std::uint16_t>(producer->type) == ttNull) continue;
+    if (_outputState(in.wProcess, in.wOutput, in.lIndex) != osAvailable) continue;
+    if (std::find(written.begin(), written.end(), VL_Output(in)) == written.end()) written.push_back(in);
+  }
+  // An output directory that can't be looked in (a link put in its place)
+  // explains nothing: only a file missing from its directory is lost.
+  const std::vector<std::optional<std::string>> files = _outputFiles(written);
+  int lost = 0;
+  for (std::size_t n = 0; n < written.size(); ++n) {
+    if (!files[n] || !files[n]->empty()) continue;
+    const VL_Output& out = written[n];
+    _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
+    _requeueDone(out.wProcess, out.lIndex);
+    ++lost;
+  }
+  return lost;
 }

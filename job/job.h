@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,14 @@ class Job : public cDListItem {
   void AssignTask(Node* node, Task& task);
   // Takes a node's result for an assigned task: 0 done, 7 and 24 back to
   // waiting, any other code errored. A task that is not assigned is ignored.
+  // A task done frees the outputs that no remaining task needs.
   void TaskDone(Task& task, unsigned short result);
+  // For an assigned task whose node found no frame: the inputs the master
+  // counts as written whose files are gone. Each is marked missing and its
+  // producer, if done, goes back to waiting (reported, 301), so the task
+  // can wait for it instead of failing. Returns how many were gone; 0 when
+  // the node's report is not explained by a lost input.
+  int RequeueLostInputs(const Task& task);
   // Number of goal tasks done, and of goal tasks that count as errored.
   std::uint32_t subGoalsDone() const { return lGoalsDone; }
   std::uint32_t subGoalErrors();
@@ -165,6 +173,16 @@ class Job : public cDListItem {
   // Deletes the files of the available outputs among `outputs` and marks
   // them missing, listing each output directory once for all its outputs.
   void _delete(const std::vector<VL_Output>& outputs);
+  // TaskDone without the freeing: the task's and the job's states and
+  // counts. 1 when the result was taken (the task was assigned), else 0.
+  int _taskResult(const Task& task, unsigned short result);
+  // Frees, with one _delete, what the done tasks among `tasks` leave
+  // unneeded: their inputs and their own outputs that no goal task still
+  // needs.
+  void _freeUnneeded(const std::vector<Task>& tasks);
+  // Puts a done task back to waiting, its type's done count lowered: its
+  // output is gone and a task still needs it (reported, 301).
+  void _requeueDone(std::uint16_t process, std::uint32_t index);
   // Requeues the errored tasks that (process, index) needs, itself included.
   void _requeueErrors(std::uint16_t process, std::uint32_t index);
 
@@ -190,6 +208,11 @@ class Job : public cDListItem {
  private:
   // The process record of an existing task, or null.
   sProcInfo* _task(std::uint16_t process, std::uint32_t index) const;
+  // The file of each of `outputs` in its output directory (the first whose
+  // name before its first dot is the index's base name), empty where there
+  // is none, nothing where the directory is refused (a link; reported, 268);
+  // one listing per output directory.
+  std::vector<std::optional<std::string>> _outputFiles(const std::vector<VL_Output>& outputs) const;
   // Whether (process, index) is one of the goal tasks.
   bool _isGoalTask(std::uint16_t process, std::uint32_t index) const;
   // The loading steps after the file is open and its header valid.

@@ -113,10 +113,11 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
       }
       const _TaskState state = job_._taskState(in.wProcess, in.lIndex);
       if (state == tsErrored || state == tsAssigned) continue;
-      if (state == tsDone) {  // done, but its output is gone
-        SetState(in.wProcess, in.lIndex, tsErrored);
-        stopped = true;
-        break;
+      if (state == tsDone) {
+        // Done, but its output is gone: it runs again, and is examined now
+        // as any waiting producer is.
+        job_._requeueDone(in.wProcess, in.lIndex);
+        Changed();
       }
       producer = &in;
       break;

@@ -1,6 +1,7 @@
 #include "log/restart.h"
 
 #include <memory>
+#include <vector>
 
 #include "core/shell.h"
 #include "core/usererror.h"
@@ -21,11 +22,13 @@ constexpr std::size_t kListPart = 31;
 
 using TaskSet = cListSet<cFrameProc>;
 
-// Sets `e`'s task assigned, then finishes it with `result`.
-void Finish(Job& job, const cFrameProc& e, unsigned short result) {
-  Task task{e.wProcess, e.lFrame};
+// Sets `e`'s task assigned, then takes `result` for it; outputs are freed
+// once the whole log is replayed. Returns the task.
+Task Finish(Job& job, const cFrameProc& e, unsigned short result) {
+  const Task task{e.wProcess, e.lFrame};
   job._taskState(task.wProcess, task.lIndex, tsAssigned);
-  job.TaskDone(task, result);
+  job._taskResult(task, result);
+  return task;
 }
 
 // The record just read, as an element of the task sets.
@@ -126,11 +129,16 @@ int ReadJobLog(Job* job) {
     const cFrameProc e = sets.errored[i];
     Finish(*job, e, static_cast<unsigned short>(e.lValue & 0xFFFF));
   }
+  std::vector<Task> done;
   for (int i = 0; i < sets.done.Count(); ++i) {
     const cFrameProc e = sets.done[i];
-    Finish(*job, e, tecDone);
+    done.push_back(Finish(*job, e, tecDone));
     job->lCpuTime += e.lValue;
   }
+  // What the replayed state no longer needs goes now, in one pass: a master
+  // stopped after logging a completion but before freeing its outputs left
+  // them on the drive.
+  job->_freeUnneeded(done);
   return 1;
 }
 

@@ -245,6 +245,10 @@ int Node::AssignTask(Job* job, Task& newTask) {
 // or null pointer.
 void Node::AbortTask(unsigned short code) {
   if (!bHasTask) return;
+  // "Frame not found" because an input the master counts as written is gone:
+  // its producer runs again and this task waits for it, given back as a
+  // cancel (so a restart reads it as queued, not failed).
+  if (code == tecFrameNotFound && pJob->RequeueLostInputs(task)) code = tecUserCancel;
   pJob->TaskDone(task, code);
   pJob->Log.LogTaskEvent('E', static_cast<long>(task.lIndex), task.wProcess, szName, code);
   --pJob->nActiveTasks;
@@ -256,8 +260,13 @@ void Node::AbortTask(unsigned short code) {
 
 int Node::TaskComplete(unsigned long cpuSeconds) {
   if (!bHasTask) return 1;
-  pJob->TaskDone(task, tecDone);
+  // The completion is in the log file before TaskDone deletes the outputs it
+  // frees: a master killed between the two finds the task done when it
+  // restarts, and frees them then. The record is written with one write(2), which a killed
+  // process can't lose; it is not synced, as that would cost a disk flush
+  // per task to guard against a power cut, not a crash of the master.
   pJob->Log.LogTaskEvent('C', static_cast<long>(task.lIndex), task.wProcess, szName, cpuSeconds);
+  pJob->TaskDone(task, tecDone);
   pJob->lCpuTime += static_cast<std::uint32_t>(cpuSeconds);
   --pJob->nActiveTasks;
   // pJob stays, so the next task of the same job goes out as "current job".

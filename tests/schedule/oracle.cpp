@@ -59,10 +59,7 @@ int FindTaskIn(Job& job, Node* node, std::uint16_t p, std::uint32_t i) {
     }
     const _TaskState producer = job._taskState(in.wProcess, in.lIndex);
     if (producer == tsErrored || producer == tsAssigned) continue;
-    if (producer == tsDone) {
-      job._taskState(in.wProcess, in.lIndex, tsErrored);
-      return 0;
-    }
+    if (producer == tsDone) job._requeueDone(in.wProcess, in.lIndex);  // its output is gone
     FindTaskIn(job, node, in.wProcess, in.lIndex);
   }
   if (!ready) return 0;

@@ -145,18 +145,29 @@ TEST_F(ScheduleTest, ATaskThatCannotBeSentGoesToTheNextNode) {
 }
 
 TEST_F(ScheduleTest, SearchErrorsTasksThatCanNeverRun) {
-  // Job D: the producer is done but its output is gone. Job I: the consumer
-  // names output 2 of a producer that has one output.
-  Build({{JobEntry{"D", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 1, 0, 0)})})},
-          JobEntry{"I", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 2, 0, 0)})})}},
+  // The consumer names output 2 of a producer that has one output.
+  Build({{JobEntry{"I", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 2, 0, 0)})})}},
+         {NodeOf("N1")},
+         {}});
+  Step();
+  EXPECT_EQ(farm->job(0)->_taskState(1, 0), tsErrored);
+  // The walk stops at the error it found: no ready task.
+  EXPECT_EQ(AllHeld(), (std::vector<std::string>{""}));
+}
+
+TEST_F(ScheduleTest, DoneProducerWhoseOutputIsGoneRunsAgain) {
+  Build({{JobEntry{"D", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 1, 0, 0)})})}},
          {NodeOf("N1")},
          {{0, 0, 0, 0, tsDone}, {0, 0, 0, 1, osMissing}}});
+  Job& job = *farm->job(0);
+  job._addTaskDoneCount(ttRender, 1);  // as the producer's completion counted it
   Step();
-  EXPECT_EQ(farm->job(0)->_taskState(0, 0), tsErrored);
-  EXPECT_EQ(farm->job(0)->_taskState(1, 0), tsWaiting);
-  EXPECT_EQ(farm->job(1)->_taskState(1, 0), tsErrored);
-  // Neither walk reaches a ready task: each stops at the error it found.
-  EXPECT_EQ(AllHeld(), (std::vector<std::string>{""}));
+  EXPECT_EQ(AllHeld(), (std::vector<std::string>{"D 0:0"}));
+  EXPECT_EQ(job._taskState(1, 0), tsWaiting);
+  EXPECT_EQ(job.Counts[crRender].lDone, 0u);
+  EXPECT_EQ(job.lErrors, 0u);
+  EXPECT_EQ(shell->ErrorTexts(),
+            std::vector<std::string>{"Output of process 0 task 0 of job <D> is gone; the task is queued again"});
 }
 
 TEST_F(ScheduleTest, NullTaskIsCompletedBySearchAndAsksForTheNextStep) {
