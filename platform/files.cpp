@@ -139,7 +139,17 @@ int AppendToFile(const std::string& path, const std::string& data) {
   return err;
 }
 
-int RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0 ? 0 : errno; }
+namespace {
+FileRemovedHook fileRemovedHook = nullptr;
+}  // namespace
+
+void SetFileRemovedHook(FileRemovedHook hook) { fileRemovedHook = hook; }
+
+int RemoveFile(const std::string& path) {
+  if (unlink(path.c_str()) != 0) return errno;
+  if (fileRemovedHook) fileRemovedHook(path);
+  return 0;
+}
 
 int RenameFile(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

@@ -18,6 +18,10 @@ int ReplaceFile(const std::string& path, const std::string& data);
 int AppendToFile(const std::string& path, const std::string& data);
 
 int RemoveFile(const std::string& path);  // ENOENT when it does not exist
+// Called with the path each time RemoveFile has removed a file; null: none.
+// Tests stop the process there to see what a crash at that point leaves.
+using FileRemovedHook = void (*)(const std::string& path);
+void SetFileRemovedHook(FileRemovedHook hook);
 int RenameFile(const std::string& from, const std::string& to);
 int MakeDirectory(const std::string& path);  // EEXIST when it exists
 bool IsDirectory(const std::string& path);
