@@ -262,9 +262,10 @@ int Node::TaskComplete(unsigned long cpuSeconds) {
   if (!bHasTask) return 1;
   // The completion is in the log file before TaskDone deletes the outputs it
   // frees: a master killed between the two finds the task done when it
-  // restarts, and frees them then. The record is written with one write(2), which a killed
-  // process can't lose; it is not synced, as that would cost a disk flush
-  // per task to guard against a power cut, not a crash of the master.
+  // restarts, and frees them then. The record goes to the file in one write
+  // call, which a killed process can't lose; it is not synced, as that would
+  // cost a disk flush per task to guard against a power cut, not a crash of
+  // the master (a completion lost that way is made good by running it again).
   pJob->Log.LogTaskEvent('C', static_cast<long>(task.lIndex), task.wProcess, szName, cpuSeconds);
   pJob->TaskDone(task, tecDone);
   pJob->lCpuTime += static_cast<std::uint32_t>(cpuSeconds);
