@@ -1,6 +1,7 @@
-// Compiles the string table of a resource script into a C++ source file:
-// rcgen SCRIPT.rc OUTPUT.cpp. A malformed table fails the build with
-// "SCRIPT.rc:LINE: error: ..." on stderr.
+// Compiles the string table of a resource script into a C++ source file and
+// embeds the script: rcgen SCRIPT.rc OUTPUT.cpp. The whole script is read,
+// so a malformed block (a string table, a menu, the accelerators or a dialog
+// template) fails the build with "SCRIPT.rc:LINE: error: ..." on stderr.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   const std::string script = content.str();
 
   rc::Error error;
-  std::vector<rc::StringResource> strings = rc::ParseStringTables(script, error);
+  std::vector<rc::StringResource> strings = rc::ParseScript(script, error).strings;
   if (!error.message.empty()) {
     std::fprintf(stderr, "%s:%d: error: %s\n", argv[1], error.line, error.message.c_str());
     return 1;

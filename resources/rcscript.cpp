@@ -1,7 +1,10 @@
 #include "resources/rcscript.h"
 
+#include <algorithm>
 #include <cctype>
 #include <set>
+
+#include "resources/rcparser.h"
 
 namespace rc {
 namespace {
@@ -140,37 +143,155 @@ bool Lexer::ReadString(Token& token) {
   }
 }
 
-std::vector<StringResource> ParseStringTables(std::string_view script, Error& error) {
-  std::vector<StringResource> strings;
-  std::set<int> seen;
-  Lexer lexer(script);
-  auto fail = [&](int line, std::string message) {
-    error = {line, lexer.error().empty() ? std::move(message) : lexer.error()};
-    return std::vector<StringResource>{};
-  };
-  error = {};
-  for (Token t = lexer.Next(); t.kind != Token::End; t = lexer.Next()) {
-    if (t.kind != Token::Word || t.text != "STRINGTABLE") continue;
-    // Memory options (DISCARDABLE and the like) may stand before BEGIN.
-    Token open = lexer.Next();
-    while (open.kind == Token::Word && open.text != "BEGIN") open = lexer.Next();
-    if (open.kind != Token::Word) return fail(open.line, "STRINGTABLE without BEGIN");
-    for (;;) {
-      Token id = lexer.Next();
-      if (id.kind == Token::Word && id.text == "END") break;
-      if (id.kind != Token::Number) return fail(id.line, "expected a string number or END");
-      if (id.number < 0 || id.number > 65535)
-        return fail(id.line, "string number " + id.text + " out of range");
-      Token text = lexer.Next();
-      if (text.kind == Token::Comma) text = lexer.Next();
-      if (text.kind != Token::String) return fail(text.line, "expected the text of string " + id.text);
-      if (!seen.insert(static_cast<int>(id.number)).second)
-        return fail(id.line, "string " + id.text + " defined twice");
-      strings.push_back({static_cast<int>(id.number), text.text});
-    }
+const Token& TokenStream::Peek() {
+  if (!hasPeeked_) {
+    peeked_ = lexer_.Next();
+    hasPeeked_ = true;
   }
-  if (!lexer.error().empty()) return fail(lexer.line(), "");
-  return strings;
+  return peeked_;
+}
+
+Token TokenStream::Next() {
+  Peek();
+  hasPeeked_ = false;
+  return std::move(peeked_);
+}
+
+bool TokenStream::Accept(std::string_view word) {
+  if (Peek().kind != Token::Word || Peek().text != word) return false;
+  Next();
+  return true;
+}
+
+bool TokenStream::Fail(int line, std::string message) {
+  if (error_.message.empty()) error_ = {line, lexer_.error().empty() ? std::move(message) : lexer_.error()};
+  return false;
+}
+
+bool ReadNumber(TokenStream& in, const std::string& what, long min, long max, int& value) {
+  Token t = in.Next();
+  if (t.kind != Token::Number) return in.Fail(t.line, "expected " + what);
+  if (t.number < min || t.number > max) return in.Fail(t.line, what + " " + t.text + " out of range");
+  value = static_cast<int>(t.number);
+  return true;
+}
+
+bool ReadString(TokenStream& in, const std::string& what, std::string& text) {
+  Token t = in.Next();
+  if (t.kind != Token::String) return in.Fail(t.line, "expected " + what);
+  text = std::move(t.text);
+  return true;
+}
+
+bool ReadComma(TokenStream& in, const std::string& what) {
+  Token t = in.Next();
+  return t.kind == Token::Comma || in.Fail(t.line, "expected a comma before " + what);
+}
+
+bool IsMemoryOption(const Token& token) {
+  static const char* const kOptions[] = {"DISCARDABLE", "PRELOAD", "LOADONCALL", "MOVEABLE", "FIXED", "PURE", "IMPURE"};
+  if (token.kind != Token::Word) return false;
+  for (const char* option : kOptions)
+    if (token.text == option) return true;
+  return false;
+}
+
+bool ReadBegin(TokenStream& in, const std::string& what) {
+  while (IsMemoryOption(in.Peek())) in.Next();
+  Token t = in.Next();
+  return (t.kind == Token::Word && t.text == "BEGIN") || in.Fail(t.line, what + " without BEGIN");
+}
+
+bool ParseStringTable(TokenStream& in, std::vector<StringResource>& strings, std::set<int>& seen) {
+  if (!ReadBegin(in, "STRINGTABLE")) return false;
+  for (;;) {
+    Token id = in.Next();
+    if (id.kind == Token::Word && id.text == "END") return true;
+    if (id.kind != Token::Number) return in.Fail(id.line, "expected a string number or END");
+    if (id.number < 0 || id.number > 65535)
+      return in.Fail(id.line, "string number " + id.text + " out of range");
+    if (in.Peek().kind == Token::Comma) in.Next();
+    Token text = in.Next();
+    if (text.kind != Token::String) return in.Fail(text.line, "expected the text of string " + id.text);
+    if (!seen.insert(static_cast<int>(id.number)).second)
+      return in.Fail(id.line, "string " + id.text + " defined twice");
+    strings.push_back({static_cast<int>(id.number), text.text});
+  }
+}
+
+namespace {
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+template <typename Block>
+const Block* FindBlock(const std::vector<Block>& blocks, const std::string& name) {
+  for (const Block& block : blocks)
+    if (SameName(block.name, name)) return &block;
+  return nullptr;
+}
+
+// Parses the block `keyword` named `name` into a new element of `blocks`.
+template <typename Block, typename Parse>
+bool ParseNamedBlock(TokenStream& in, std::vector<Block>& blocks, const Token& name, const char* keyword,
+                     Parse parse) {
+  if (FindBlock(blocks, name.text)) return in.Fail(name.line, std::string(keyword) + " " + name.text + " defined twice");
+  Block block;
+  block.name = name.text;
+  if (!parse(in, block)) return false;
+  blocks.push_back(std::move(block));
+  return true;
+}
+
+bool ParseTopLevel(TokenStream& in, Resources& out) {
+  std::set<int> seenStrings;
+  for (;;) {
+    Token t = in.Next();
+    if (t.kind == Token::End) {
+      in.Fail(t.line, "");  // a lexer error ends the script too; else no error
+      return in.error().message.empty();
+    }
+    if (t.kind == Token::Word && t.text == "STRINGTABLE") {
+      if (!ParseStringTable(in, out.strings, seenStrings)) return false;
+      continue;
+    }
+    if (t.kind != Token::Word) return in.Fail(t.line, "expected a resource name");
+    Token type = in.Next();
+    bool ok = false;
+    if (type.kind == Token::Word && type.text == "DIALOG")
+      ok = ParseNamedBlock(in, out.dialogs, t, "DIALOG", ParseDialog);
+    else if (type.kind == Token::Word && type.text == "MENU")
+      ok = ParseNamedBlock(in, out.menus, t, "MENU", ParseMenu);
+    else if (type.kind == Token::Word && type.text == "ACCELERATORS")
+      ok = ParseNamedBlock(in, out.accelerators, t, "ACCELERATORS", ParseAcceleratorTable);
+    else
+      return in.Fail(type.line, "unknown resource type of " + t.text);
+    if (!ok) return false;
+  }
+}
+
+}  // namespace
+
+Resources ParseScript(std::string_view script, Error& error) {
+  TokenStream in(script);
+  Resources resources;
+  bool ok = ParseTopLevel(in, resources);
+  error = in.error();
+  if (!ok) resources = {};
+  return resources;
+}
+
+std::vector<StringResource> ParseStringTables(std::string_view script, Error& error) {
+  return ParseScript(script, error).strings;
+}
+
+const DialogTemplate* FindDialog(const Resources& r, const std::string& name) { return FindBlock(r.dialogs, name); }
+const MenuTemplate* FindMenu(const Resources& r, const std::string& name) { return FindBlock(r.menus, name); }
+const AcceleratorTable* FindAccelerators(const Resources& r, const std::string& name) {
+  return FindBlock(r.accelerators, name);
 }
 
 }  // namespace rc

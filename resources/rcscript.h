@@ -1,10 +1,13 @@
 #pragma once
-// A reader of resource scripts: the lexer and the parsers of the blocks the
+// A reader of resource scripts: the lexer and the parser of the blocks the
 // program uses (string tables, menus, accelerators, dialog templates). Used
-// at build time by the string-table generator and at run time by the shells.
+// at build time by the generator, which refuses a malformed script, and at
+// run time by the shells.
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "resources/rcrecords.h"
 
 namespace rc {
 
@@ -40,13 +43,13 @@ struct Error {
   std::string message;  // empty: no error
 };
 
-struct StringResource {
-  int id = 0;
-  std::string text;
-};
+// Every block of the script, each in script order. A malformed block (an
+// unknown statement, style or control class, a missing field, a number out
+// of range, a name or string number defined twice, more than 255 controls
+// in a dialog) is an error; then the result is empty.
+Resources ParseScript(std::string_view script, Error& error);
 
-// Every entry of every STRINGTABLE block, in script order. A duplicate id or
-// a malformed entry is an error; then the result is empty.
+// The string tables of ParseScript: every entry, in script order.
 std::vector<StringResource> ParseStringTables(std::string_view script, Error& error);
 
 }  // namespace rc
