@@ -35,7 +35,7 @@ fi
 farm=$(mktemp -d "${TMPDIR:-/tmp}/velmora-demo.XXXXXX")
 net=$farm/net
 mkdir -p "$net"
-printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n' "$net" > "$farm/velmora.ini"
+printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n[Options]\nLostNodeSec=120\n' "$net" > "$farm/velmora.ini"
 
 pids=()
 master=

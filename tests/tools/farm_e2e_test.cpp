@@ -197,6 +197,43 @@ TEST_F(FarmTest, TaskOfAKilledAgentIsRequeuedByTheOperatorsDisconnect) {
   EXPECT_FALSE(fs::exists(Net() + "/DOOMED.NOD"));
 }
 
+TEST_F(FarmTest, AgentKilledAndStartedAgainUnderItsNameGetsItsTaskBackWithoutRequeue) {
+  StartMaster();
+  Agent& killed = StartAgent("AGAIN", 700, 600000);
+  Submit({"--name", "BACK", "--frames", "1-3"});
+  ASSERT_TRUE(WaitFor([&] { return NodeField("AGAIN", 1) == "PROCESSING"; }, milliseconds(20000))) << Diagnostics();
+  const std::string frame = NodeField("AGAIN", 4);
+  killed.End(SIGKILL);
+
+  // The agent comes back under its name: its earlier session ends, the task
+  // it held goes back to waiting and the new session renders it.
+  StartAgent("AGAIN", 700, 10);
+  ASSERT_TRUE(WaitFor([&] { return JobDone("BACK"); })) << Diagnostics();
+  EXPECT_EQ(FrameNames(1, 3), StoredFiles("AGAIN", "BACK"));
+  EXPECT_TRUE(HasRow("BACK", frame, "AGAIN", "Render", "Completed")) << FormattedLog("BACK");
+  EXPECT_TRUE(master->ErrorLines().empty()) << Diagnostics();
+}
+
+TEST_F(FarmTest, TaskOfAnAgentSilentPastTheLostNodeTimeOutIsRequeued) {
+  temp.Write("velmora.ini", "[Paths]\nNetPath=" + Net() + "/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n"
+                            "[Options]\nLostNodeSec=2\n");
+  StartMaster();
+  Agent& doomed = StartAgent("DOOMED", 700, 600000);
+  Submit({"--name", "LOST", "--frames", "1-3", "--require", "SAFE"});
+  ASSERT_TRUE(WaitFor([&] { return NodeField("DOOMED", 1) == "PROCESSING"; }, milliseconds(20000))) << Diagnostics();
+  const std::string frame = NodeField("DOOMED", 4);
+  doomed.End(SIGKILL);
+
+  // Nobody disconnects the dead agent: the time-out does, and its frame is
+  // rendered by SAFE.
+  StartAgent("SAFE", 100, 10);
+  ASSERT_TRUE(WaitFor([&] { return JobDone("LOST"); }, milliseconds(30000))) << Diagnostics();
+  EXPECT_EQ(FrameNames(1, 3), StoredFiles("SAFE", "LOST"));
+  EXPECT_TRUE(HasRow("LOST", frame, "SAFE", "Render", "Completed")) << FormattedLog("LOST");
+  EXPECT_TRUE(master->HasError(307)) << Diagnostics();
+  EXPECT_FALSE(fs::exists(Net() + "/DOOMED.NOD"));
+}
+
 TEST_F(FarmTest, MasterRestartedMidJobResumesWithTheAgentsRegisteringAgain) {
   StartMaster();
   StartAgent("ALPHA", 500, 80);
