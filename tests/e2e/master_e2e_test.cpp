@@ -321,9 +321,11 @@ TEST_F(MasterE2E, HostileInputDoesNotStopTheMaster) {
   EXPECT_TRUE(farm.Exists("TOOLONGNAME.NEW"));           // and left alone
   EXPECT_EQ("", Ask("jobs"));
 
-  // A sound node and job still go through.
+  // A sound node and job still go through. SHORTY, silenced, may have become
+  // ACTIVE before its garbage: it would be given a task it never reports.
   farm.nodes.pop_back();
   farm.nodes.erase(farm.nodes.begin());
+  EXPECT_EQ("", Ask("disconnect SHORTY"));
   farm.AddNode("GOOD", 300).Register();
   farm.Submit("GOODJOB", RenderJob(3));
   ASSERT_TRUE(Wait([&] { return JobGone("GOODJOB"); })) << master->err();

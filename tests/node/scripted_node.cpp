@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "node/nodefiles.h"
+#include "platform/files.h"
 
 namespace testing_support {
 
@@ -43,7 +44,9 @@ void ScriptedNode::WriteRegistration(std::uint16_t rating, std::uint32_t caps, s
   reg.Set(version, rating, caps, nullptr);
   reg.szJobName[0] = static_cast<char>(ramMB);
   reg.szJobName[1] = static_cast<char>(virtMemMB);
-  std::ofstream(Path(kExtNew), std::ios::binary | std::ios::trunc) << PacketBytes(reg);
+  // Written beside NAME.NEW and renamed over it, as a real node does: the
+  // master reads a registration as soon as its name appears.
+  platform::ReplaceFile(Path(kExtNew), PacketBytes(reg));
 }
 
 bool ScriptedNode::Registered() const { return Exists(kExtNod) && !Exists(kExtNew); }
