@@ -22,8 +22,3 @@ extern std::int16_t bCanAddJobs;
 extern std::int16_t bHelped;
 extern std::int16_t bIgnoreTimer;
 extern std::int16_t bRunScheduler;
-// Set by the scheduling step when it completed a null task itself, which may
-// have made other tasks ready: the poll cycle sets bRunScheduler from it after
-// clearing bRunScheduler, so the request survives that clear, and then clears
-// it. Defined with the scheduler (job/schedule.cpp).
-extern std::int16_t bRunSchedulerNext;

@@ -3,11 +3,14 @@
 #include "core/globals.h"
 #include "core/shareddirwatch.h"
 #include "job/jobcont.h"
+#include "job/schedule.h"
 #include "node/nodecont.h"
 
 namespace {
 unsigned tickMs = 1000;
 PollTimerSetter timerSetter = nullptr;
+// The one scheduler of the run.
+Scheduler scheduler;
 }  // namespace
 
 void PollCycle() {
@@ -20,11 +23,10 @@ void PollCycle() {
   Jobs.SearchNewJobs();
   Nodes.ServiceNodes();
   if (bRunScheduler) {
-    Jobs.ScheduleTasks(Nodes);
     // A request raised during the step is cleared with it; only the one the
-    // step left for the next cycle (a null task it completed) survives.
-    bRunScheduler = bRunSchedulerNext;
-    bRunSchedulerNext = 0;
+    // step leaves for the next cycle (a null task it completed) survives.
+    bRunScheduler = static_cast<std::int16_t>(
+        scheduler.ScheduleTasks(Jobs, Nodes, {bCanProcessJobs, WinApp::bJobOrder}));
   }
   Jobs.UpdateStatusWindow();
   Nodes.UpdateNodeWindows();

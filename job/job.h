@@ -122,19 +122,6 @@ class Job : public cDListItem {
   // errors) and hands it to the shell's editor.
   void ShowLog(char filter);
 
-  // Task selection (bodies with the scheduler, job/schedule*). The search is
-  // the same for every node: it changes task states (errors it finds, null
-  // tasks it completes) and records the ready tasks; the node only filters
-  // and ranks them. Each returns 0.
-  // Examines this job's waiting goal tasks when the job offers tasks.
-  int FindTask(Node* node);
-  // Examines one task and, depth-first, the waiting producers of its missing
-  // inputs.
-  int _findTask(Node* node, std::uint16_t process, std::uint32_t index);
-  // 1 when a candidate of `type` from a job needing `minVM` MB replaces the
-  // best candidate so far (BestTaskType, BestTaskVM) for `node`.
-  int _isBestTask(Node* node, std::uint16_t type, std::uint16_t minVM);
-
   // The number of goal tasks, and goal index n (0 <= n < that number).
   std::uint32_t _goalCount() const { return (lGoalLast - lGoalFirst) / lGoalStep + 1; }
   std::uint32_t _goalIndex(std::uint32_t n) const { return lGoalFirst + n * lGoalStep; }

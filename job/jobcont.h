@@ -26,11 +26,6 @@ class JobContainer : public tDList<Job> {
   // Turns states after the cycle's events and removes jobs marked for
   // removal once no node works on them.
   void Cleanup(NodeContainer& nodes);
-  // The scheduling step: offers the best task to every idle (ACTIVE) node in
-  // the node container's order; nothing while bCanProcessJobs is clear.
-  void ScheduleTasks(NodeContainer& nodes);
-  // Finds the best task for `node` over all jobs and assigns it.
-  void FindTask(Node* node);
   // Exchanges the positions of two different jobs.
   void PrioritySwap(Job* a, Job* b);
 

@@ -1,41 +1,51 @@
 #pragma once
-// Task selection: the best candidate of one search, and the rank classes of
-// task types.
+// The scheduling step: every idle node is offered the best task of all jobs.
 //
 // One search offers a node every ready task of every job, in job order and,
 // within a job, in the depth-first order of its goal tasks and their inputs;
-// the best candidate is replaced only when Job::_isBestTask says so. The
-// examination itself never depends on the node, so the scheduler walks the
-// jobs once, records the ready tasks by rank class and required node
-// (job/schedulecandidates.h), and answers every later node of the same step
-// from that record for as long as the walk changed no task state. A walk
-// that did change states (an error it found, a null task it completed) may
-// find more on the next walk, so the next node's search walks again.
+// the best candidate is replaced only when BestCandidate::_isBestTask says
+// so. The examination itself never depends on the node, so the scheduler
+// walks the jobs once, records the ready tasks by rank class and required
+// node (job/schedulecandidates.h), and answers every later node of the same
+// step from that record for as long as the walk changed no task state. A
+// walk that did change states (an error it found, a null task it completed)
+// may find more on the next walk, so the next node's search walks again.
 #include <cstdint>
 
-#include "job/task.h"
+#include "job/bestcandidate.h"
+#include "job/schedulecandidates.h"
+#include "job/schedulewalk.h"
 
-class Job;
+class JobContainer;
+class Node;
+class NodeContainer;
 
-// The best candidate so far; valid within one JobContainer::FindTask.
-extern Task BestTask;
-extern std::uint16_t BestTaskType;  // low 16 bits of its type; 0: none yet
-extern std::uint16_t BestTaskVM;    // minVM of its job, MB
-extern Job* BestJob;
-
-// Rank classes of task types (low 16 bits), best first: Net-to-VTR and
-// Net-to-Disk, VTR-to-Net and Disk-to-Net, Net-to-Movie, then every other
-// type. Render tasks share the last rank with the other types but are kept
-// apart, since only they ask for the render bit and memory.
-enum CandidateClass : int {
-  ccNetOut = 0,
-  ccNetIn = 1,
-  ccMovie = 2,
-  ccRender = 3,
-  ccOther = 4,
-  kCandidateClasses = 5,
+// The settings a scheduling step reads.
+struct ScheduleSettings {
+  std::int16_t bCanProcessJobs = 1;  // 0: the step hands out nothing
+  std::int16_t bJobOrder = 0;        // 1: by job order, 0: by node capabilities
 };
 
-CandidateClass ClassOfType(std::uint16_t type);
-// The rank of a class: its value, with Render and the other types both 3.
-inline int RankOfClass(CandidateClass cls) { return cls == ccOther ? ccRender : cls; }
+// The master's scheduler; it keeps its buffers from step to step, and no
+// candidate outlives the step that found it.
+class Scheduler {
+ public:
+  Scheduler() = default;
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Offers the best task of `jobs` to every idle (ACTIVE) node of `nodes`, in
+  // the node container's order. Returns 1 when the step completed a null task
+  // itself: tasks it made ready may have come too late for this step's
+  // searches, so the next cycle must run the step again; else 0.
+  int ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const ScheduleSettings& settings);
+
+ private:
+  // Finds the best task for `node` over all jobs and assigns it.
+  void FindTask(JobContainer& jobs, Node* node, std::int16_t jobOrder);
+
+  BestCandidate best_;          // valid within one FindTask
+  cCandidateIndex candidates_;  // the ready tasks of the last walk
+  bool candidatesCurrent_ = false;  // no state has changed since that walk
+  cTaskWalk walk_;
+};

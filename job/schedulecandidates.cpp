@@ -3,13 +3,10 @@
 #include "job/job.h"
 #include "node/node.h"
 
-cCandidateIndex SearchCandidates;
-std::uint64_t lSearchChanges = 0;
-
 namespace {
 
-// Step 8 of the examination: Render tasks need the render bit and the job's
-// minimum virtual memory.
+// Render tasks need the render bit and at least the job's minimum virtual
+// memory.
 bool CanRender(const Node& node, const Job& job) {
   return (node.dwCaps & 1u) != 0 && node.wVirtMem >= job.minVM;
 }
@@ -52,38 +49,36 @@ cCandidateIndex::Queue* cCandidateIndex::First(JobEntry& entry, CandidateClass c
   return best;
 }
 
-void cCandidateIndex::Offer(Node* node, JobEntry& entry, Queue& queue) {
+void cCandidateIndex::Offer(const Node& node, std::int16_t jobOrder, JobEntry& entry, Queue& queue,
+                            BestCandidate& best) {
   const Candidate& candidate = *queue.Front();
-  if (!entry.job->_isBestTask(node, candidate.type, entry.job->minVM)) return;
-  BestTask = candidate.task;
-  BestTaskType = candidate.type;
-  BestTaskVM = entry.job->minVM;
-  BestJob = entry.job;
+  if (!best._isBestTask(candidate.type, entry.job->minVM, node.wRAM, jobOrder)) return;
+  best = BestCandidate{candidate.task, candidate.type, entry.job->minVM, entry.job};
   chosen_ = &queue;
 }
 
-void cCandidateIndex::Choose(Node* node) {
+void cCandidateIndex::Choose(const Node& node, std::int16_t jobOrder, BestCandidate& best) {
   chosen_ = nullptr;
-  const std::uint64_t key = NodeNameKey(node->szName);
+  const std::uint64_t key = NodeNameKey(node.szName);
   // The first three classes: the first candidate the node may take wins.
   for (const CandidateClass cls : {ccNetOut, ccNetIn, ccMovie}) {
     for (JobEntry& entry : entries_) {
       if (Queue* queue = First(entry, cls, key)) {
-        Offer(node, entry, *queue);
+        Offer(node, jobOrder, entry, *queue, best);
         return;
       }
     }
   }
   // The last rank: the first candidate wins, unless a Render task of a later
-  // job needing less memory replaces it (rule 8 of _isBestTask). Later Render
-  // tasks of the same job need the same memory and never replace it: a node's
-  // virtual memory comes from one byte of its registration, so vm + 4 cannot
-  // wrap for a job the node can render.
+  // job needing less memory replaces it (the memory rule of _isBestTask).
+  // Later Render tasks of the same job need the same memory and never replace
+  // it: a node's virtual memory comes from one byte of its registration, so
+  // vm + 4 cannot wrap for a job the node can render.
   bool found = false;
   for (JobEntry& entry : entries_) {
-    Queue* render = CanRender(*node, *entry.job) ? First(entry, ccRender, key) : nullptr;
+    Queue* render = CanRender(node, *entry.job) ? First(entry, ccRender, key) : nullptr;
     if (found) {
-      if (render) Offer(node, entry, *render);
+      if (render) Offer(node, jobOrder, entry, *render, best);
       continue;
     }
     Queue* other = First(entry, ccOther, key);
@@ -91,7 +86,7 @@ void cCandidateIndex::Choose(Node* node) {
                    : !render ? other
                    : (render->Front()->order < other->Front()->order ? render : other);
     if (first) {
-      Offer(node, entry, *first);
+      Offer(node, jobOrder, entry, *first, best);
       found = true;
     }
   }

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "job/schedule.h"
+#include "job/bestcandidate.h"
 #include "job/task.h"
 
 class Job;
@@ -30,9 +30,9 @@ class cCandidateIndex {
   // 0 nor a null task, and whose process requires the node with key
   // `reqNodeKey` (0: any node). Tasks come in the order of the walk.
   void Record(Job& job, const Task& task, std::uint16_t type, std::uint64_t reqNodeKey);
-  // Finds the best candidate for `node`, leaving it in BestTask, BestTaskType,
-  // BestTaskVM and BestJob; the caller has reset BestTaskType and BestTaskVM.
-  void Choose(Node* node);
+  // Finds the best candidate for `node` by the job order setting `jobOrder`,
+  // leaving it in `best`, which the caller has reset.
+  void Choose(const Node& node, std::int16_t jobOrder, BestCandidate& best);
   // Forgets the candidate the last Choose found (it has been handed out).
   void DropChosen();
 
@@ -58,16 +58,9 @@ class cCandidateIndex {
   // The earlier front of the two queues of `cls` that `key` may take: those
   // of tasks for any node and those for the node `key`. Null when both are empty.
   static Queue* First(JobEntry& entry, CandidateClass cls, std::uint64_t key);
-  // Offers the front of `queue` to Job::_isBestTask and keeps it if it wins.
-  void Offer(Node* node, JobEntry& entry, Queue& queue);
+  // Offers the front of `queue` to the best so far and keeps it if it wins.
+  void Offer(const Node& node, std::int16_t jobOrder, JobEntry& entry, Queue& queue, BestCandidate& best);
 
   std::vector<JobEntry> entries_;  // jobs with candidates, in job order
   Queue* chosen_ = nullptr;        // where the best candidate came from
 };
-
-// The candidates of the search in progress, filled by Job::FindTask.
-extern cCandidateIndex SearchCandidates;
-// How many task states the searches have changed so far (errors they found,
-// null tasks they completed). A search that changed none can be answered
-// from its candidates again once the task handed out is gone from them.
-extern std::uint64_t lSearchChanges;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "job/schedule.h"
 #include "tests/schedule/farm.h"
 #include "tests/schedule/oracle.h"
 #include "tests/support/tempdir.h"
@@ -86,17 +86,17 @@ template <bool kLiteral>
 void Step(benchmark::State& state) {
   BenchFarm bench(static_cast<std::uint32_t>(state.range(0)));
   bench.farm.Enter();
-  bCanProcessJobs = 1;
-  WinApp::bJobOrder = 0;
+  const ScheduleSettings settings;  // processing jobs, by node capabilities
+  Scheduler scheduler;
   long handedOut = 0;
   for (auto _ : state) {
     state.PauseTiming();
     bench.Reset();
     state.ResumeTiming();
     if (kLiteral) {
-      oracle::ScheduleTasks(bench.farm.jobs, bench.farm.nodes);
+      oracle::ScheduleTasks(bench.farm.jobs, bench.farm.nodes, settings);
     } else {
-      bench.farm.jobs.ScheduleTasks(bench.farm.nodes);
+      scheduler.ScheduleTasks(bench.farm.jobs, bench.farm.nodes, settings);
     }
     state.PauseTiming();
     handedOut = 0;
@@ -115,9 +115,7 @@ void BM_Step(benchmark::State& state) { Step<false>(state); }
 void BM_HandOutOnly(benchmark::State& state) {
   BenchFarm bench(static_cast<std::uint32_t>(state.range(0)));
   bench.farm.Enter();
-  bCanProcessJobs = 1;
-  WinApp::bJobOrder = 0;
-  bench.farm.jobs.ScheduleTasks(bench.farm.nodes);
+  Scheduler().ScheduleTasks(bench.farm.jobs, bench.farm.nodes, ScheduleSettings{});
   std::vector<std::pair<Node*, Task>> given;
   for (Node* node = bench.farm.nodes.Head(); node; node = NodeContainer::Next(node)) {
     if (node->bHasTask) given.emplace_back(node, node->task);

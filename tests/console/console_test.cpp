@@ -127,13 +127,27 @@ TEST_F(ConsoleTest, SchedulingStepRunsOnlyWhenAsked) {
   node.Send(nmNodeTaskComplete, 0, 3);
   PollCycle();  // the completion asks, and the next task goes out in the same cycle
   EXPECT_EQ(nmNetRequestCurrentJobTask, node.Take().value_or(NetPacket{}).wMsg);
+}
 
-  // A request the step leaves for the next cycle survives its clearing.
-  bRunScheduler = 1;
-  bRunSchedulerNext = 1;
+TEST_F(ConsoleTest, NullTaskCompletedByTheStepAsksForTheNextCycle) {
+  ScriptedNode node = Activate("N1");
+  PollCycle();  // ACTIVE now
+  // A null task, then a render task of its output: the step that completes
+  // the null task finds the render task too late for its one node.
+  jobwriter::JobSpec chain = Renders(1);
+  chain.processes.insert(chain.processes.begin(), jobwriter::ProcessSpec{});
+  chain.processes[0].type = ttNull;
+  chain.processes[1].inputs = {jobwriter::Linear(0, 1, 0, 0)};
+  chain.goalProcess = 1;
+  platform::MakeDirectory(dir.File("CHAIN"));
+  ASSERT_EQ(0, jobwriter::WriteJobFile(dir.File("CHAIN/CHAIN.JOB"), chain));
+  ASSERT_EQ(0, Jobs.AddNewJob(nullptr, "CHAIN"));
   PollCycle();
-  EXPECT_EQ(1, bRunScheduler);
-  EXPECT_EQ(0, bRunSchedulerNext);
+  EXPECT_FALSE(node.Take());
+  EXPECT_EQ(1, bRunScheduler);  // the request survives the step's clearing
+  PollCycle();
+  EXPECT_EQ(nmNetRequestNewJobTask, node.Take().value_or(NetPacket{}).wMsg);
+  EXPECT_EQ(0, bRunScheduler);
 }
 
 TEST_F(ConsoleTest, ProcessAndAcceptSetTheTimerAndWriteTheStartGroup) {

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "job/schedule.h"
 #include "tests/schedule/farm.h"
 #include "tests/schedule/oracle.h"
-#include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
@@ -181,8 +180,6 @@ constexpr unsigned kFarmsPerShard = 300;
 
 class CompareTest : public ::testing::TestWithParam<unsigned> {
  protected:
-  ~CompareTest() override { bRunSchedulerNext = 0; }
-  testing_support::GlobalsGuard globals;
   testing_support::ScopedShell shell;
   testing_support::ScopedFakeClock clock;
 };
@@ -196,24 +193,23 @@ TEST_P(CompareTest, SchedulerChoosesAndChangesWhatTheLiteralSearchDoes) {
     testing_support::TempDir dirLiteral, dirFast;
     Farm literal(dirLiteral.Dir(), spec);
     Farm fast(dirFast.Dir(), spec);
+    Scheduler scheduler;
     ASSERT_TRUE(literal.ok() && fast.ok()) << literal.error << fast.error;
     const int steps = rng.Int(4, 12);
     for (int step = 0; step < steps; ++step) {
       SCOPED_TRACE("step " + std::to_string(step));
-      bCanProcessJobs = rng.Chance(92) ? 1 : 0;
-      WinApp::bJobOrder = rng.Chance(50) ? 1 : 0;
+      ScheduleSettings settings;
+      settings.bCanProcessJobs = rng.Chance(92) ? 1 : 0;
+      settings.bJobOrder = rng.Chance(50) ? 1 : 0;
 
       literal.Enter();
-      bRunSchedulerNext = 0;
-      oracle::ScheduleTasks(literal.jobs, literal.nodes);
-      const std::int16_t literalNext = bRunSchedulerNext;
+      const int literalNext = oracle::ScheduleTasks(literal.jobs, literal.nodes, settings);
 
       fast.Enter();
-      bRunSchedulerNext = 0;
-      fast.jobs.ScheduleTasks(fast.nodes);
+      const int fastNext = scheduler.ScheduleTasks(fast.jobs, fast.nodes, settings);
       ASSERT_EQ(Difference(literal, fast), "");
-      ASSERT_EQ(bRunSchedulerNext, literalNext);
-      nullSteps += bRunSchedulerNext;
+      ASSERT_EQ(fastNext, literalNext);
+      nullSteps += fastNext;
       for (Node* node = fast.nodes.Head(); node; node = NodeContainer::Next(node)) {
         handedOut += node->bState == PROCESSING;
       }

@@ -33,7 +33,8 @@ jobwriter::JobSpec GoalJob(std::uint16_t goal, std::vector<jobwriter::ProcessSpe
   return job;
 }
 
-Farm::Farm(std::string sharedDir, const FarmSpec& spec) : dir(std::move(sharedDir)) {
+Farm::Farm(std::string sharedDir, const FarmSpec& spec)
+    : dir(std::move(sharedDir)), previousDrive_(WinApp::szNetDrive), previousDir_(WinApp::szNetDir) {
   Enter();
   for (const JobEntry& entry : spec.jobs) {
     platform::MakeDirectory(dir + entry.name);
@@ -66,6 +67,11 @@ Farm::Farm(std::string sharedDir, const FarmSpec& spec) : dir(std::move(sharedDi
     nodes.Append(node);
   }
   TakePackets();
+}
+
+Farm::~Farm() {
+  WinApp::szNetDrive = previousDrive_;
+  WinApp::szNetDir = previousDir_;
 }
 
 void Farm::Enter() const {

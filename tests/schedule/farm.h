@@ -59,6 +59,9 @@ class Farm {
   // Builds the farm in `sharedDir` (ending in '/'), which becomes the shared
   // directory. False (with the reason in `error`) when a job does not load.
   Farm(std::string sharedDir, const FarmSpec& spec);
+  // The shared directory in use when the farm was built is back (farms that
+  // live at the same time go in the reverse order of their making).
+  ~Farm();
   Farm(const Farm&) = delete;
   Farm& operator=(const Farm&) = delete;
 
@@ -77,6 +80,9 @@ class Farm {
   JobContainer jobs;
   NodeContainer nodes;
   std::string error;
+
+ private:
+  std::string previousDrive_, previousDir_;
 };
 
 // The first difference between two farms (every node's state and task, every

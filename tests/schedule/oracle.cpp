@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include "core/globals.h"
 #include "job/jobcont.h"
 #include "node/nodecont.h"
 
@@ -13,15 +12,20 @@ Task BestTask;
 std::uint16_t BestTaskType = 0;
 std::uint16_t BestTaskVM = 0;
 Job* BestJob = nullptr;
+std::int16_t bJobOrder = 0;
+int runNext = 0;
 
 }  // namespace
 
-void ScheduleTasks(JobContainer& jobs, NodeContainer& nodes) {
-  if (bCanProcessJobs == 0) return;
+int ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const ScheduleSettings& settings) {
+  runNext = 0;
+  if (settings.bCanProcessJobs == 0) return runNext;
+  bJobOrder = settings.bJobOrder;
   for (long i = 0; i < nodes.lCount; ++i) {
     Node* node = nodes.GetPtr(i);
     if (node->bState == ACTIVE) FindTask(jobs, node);
   }
+  return runNext;
 }
 
 void FindTask(JobContainer& jobs, Node* node) {
@@ -68,7 +72,7 @@ int FindTaskIn(Job& job, Node* node, std::uint16_t p, std::uint32_t i) {
     job._taskState(p, i, tsAssigned);
     Task task{p, i};
     job.TaskDone(task, 0);
-    bRunSchedulerNext = 1;  // the consumers it made ready are scheduled next cycle
+    runNext = 1;  // the consumers it made ready are scheduled next cycle
     return 0;
   }
   if (proc->reqNode[0] != '\0' && strcasecmp(proc->reqNode, node->szName) != 0) return 0;
@@ -90,7 +94,7 @@ int IsBestTask(Node* node, std::uint16_t type, std::uint16_t vm) {
   if (type == 17 || type == 18) return 1;
   if (BestTaskType == 257) return 0;
   if (type == 257) return 1;
-  if (WinApp::bJobOrder == 0 && BestTaskType == 1 && type == 1 &&
+  if (bJobOrder == 0 && BestTaskType == 1 && type == 1 &&
       static_cast<std::uint16_t>(vm + 4) < BestTaskVM &&
       static_cast<std::uint16_t>(node->wRAM * 2) < BestTaskVM) {
     return 1;

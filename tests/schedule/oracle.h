@@ -6,6 +6,7 @@
 // this does.
 #include <cstdint>
 
+#include "job/schedule.h"
 #include "job/task.h"
 
 class Job;
@@ -15,7 +16,8 @@ class NodeContainer;
 
 namespace oracle {
 
-void ScheduleTasks(JobContainer& jobs, NodeContainer& nodes);
+// Returns 1 when the step completed a null task, as the scheduler does.
+int ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const ScheduleSettings& settings);
 void FindTask(JobContainer& jobs, Node* node);
 int JobFindTask(Job& job, Node* node);
 int FindTaskIn(Job& job, Node* node, std::uint16_t process, std::uint32_t index);

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
 #include "job/schedule.h"
 #include "platform/files.h"
 #include "tests/schedule/farm.h"
-#include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
@@ -42,19 +40,13 @@ JobEntry WithState(JobEntry job, JobState state, bool remove = false) {
 
 class ScheduleTest : public ::testing::Test {
  protected:
-  ScheduleTest() {
-    bCanProcessJobs = 1;
-    bRunSchedulerNext = 0;
-    WinApp::bJobOrder = 0;
-  }
-  ~ScheduleTest() override { bRunSchedulerNext = 0; }
-
   Farm& Build(const FarmSpec& spec) {
     farm = std::make_unique<Farm>(dir.Dir(), spec);
     EXPECT_TRUE(farm->ok()) << farm->error;
     return *farm;
   }
-  void Step() { farm->jobs.ScheduleTasks(farm->nodes); }
+  // One scheduling step; 1 when it asks for the next cycle's step.
+  int Step() { return scheduler.ScheduleTasks(farm->jobs, farm->nodes, settings); }
   // What node n was given: "JOB p:i", or empty.
   std::string Holds(std::size_t n) {
     const Node* node = farm->node(n);
@@ -68,11 +60,12 @@ class ScheduleTest : public ::testing::Test {
     return held;
   }
 
-  testing_support::GlobalsGuard globals;
   testing_support::TempDir dir;
   testing_support::ScopedShell shell;
   testing_support::ScopedFakeClock clock;
   std::unique_ptr<Farm> farm;
+  ScheduleSettings settings;
+  Scheduler scheduler;
 };
 
 TEST_F(ScheduleTest, EachIdleNodeGetsTheBestTaskItMayTake) {
@@ -111,7 +104,7 @@ TEST_F(ScheduleTest, EachIdleNodeGetsTheBestTaskItMayTake) {
     testing_support::TempDir fresh;
     farm = std::make_unique<Farm>(fresh.Dir(), FarmSpec{row.jobs, row.nodes, {}});
     ASSERT_TRUE(farm->ok()) << farm->error;
-    WinApp::bJobOrder = row.jobOrder;
+    settings.bJobOrder = row.jobOrder;
     Step();
     EXPECT_EQ(AllHeld(), row.held);
     farm.reset();
@@ -120,8 +113,8 @@ TEST_F(ScheduleTest, EachIdleNodeGetsTheBestTaskItMayTake) {
 
 TEST_F(ScheduleTest, NothingIsHandedOutWhileProcessingIsOff) {
   Build({{Simple("R", ttRender, 0, 3)}, {NodeOf("N1"), NodeOf("N2")}, {}});
-  bCanProcessJobs = 0;
-  Step();
+  settings.bCanProcessJobs = 0;
+  EXPECT_EQ(Step(), 0);
   EXPECT_EQ(AllHeld(), (std::vector<std::string>{"", ""}));
   EXPECT_EQ(farm->job(0)->_taskState(0, 0), tsWaiting);
 }
@@ -177,15 +170,14 @@ TEST_F(ScheduleTest, NullTaskIsCompletedBySearchAndAsksForTheNextStep) {
                                       Process(0, 0, ttRender, {Linear(1, 1, 0, 0)})})};
   const std::vector<StateSpec> done{{0, 0, 0, 0, tsDone}, {0, 0, 0, 1, osAvailable}};
   Build({{job}, {NodeOf("N1")}, done});
-  Step();
+  EXPECT_EQ(Step(), 1);
   Job& j = *farm->job(0);
   EXPECT_EQ(j._taskState(1, 0), tsDone);
   EXPECT_EQ(j._outputState(1, 1, 0), osAvailable);
   EXPECT_EQ(Holds(0), "");
   EXPECT_EQ(dir.Read("N1.IN"), "");  // no packet for the null task
-  EXPECT_EQ(bRunSchedulerNext, 1);
-  // The next step gives the goal to the idle node.
-  Step();
+  // The next step gives the goal to the idle node, and asks for no other.
+  EXPECT_EQ(Step(), 0);
   EXPECT_EQ(Holds(0), "J 2:0");
 
   // With a second idle node, the same step searches again and finds it.

@@ -1,0 +1,67 @@
+#pragma once
+// The examination of a job's tasks for the search. It makes the state
+// changes of a depth-first walk along every path from every goal task, and
+// records each ready task once, but it examines a task again only when that
+// can find something new: a task whose last examination changed no state,
+// with no state changed since, would repeat it exactly and is skipped.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "job/jobstate.h"
+
+class Job;
+class cCandidateIndex;
+
+// The walks of one scheduler, one at a time: which tasks a walk found
+// clean, and since when. Marks are stamps, so a new walk or a state change
+// forgets them all at once; the buffers are kept from walk to walk.
+class cTaskWalk {
+ public:
+  // Examines the waiting goal tasks of `job` when the job offers tasks
+  // (waiting or processing, not to be removed), records its ready tasks in
+  // `candidates` and completes its ready null tasks.
+  void FindTask(Job& job, cCandidateIndex& candidates);
+  // How many task states the walks have changed so far (errors they found,
+  // null tasks they completed). A search that changed none can be answered
+  // from its candidates again once the task handed out is gone from them.
+  std::uint64_t Changes() const { return lChanges; }
+  // How many null tasks the walks have completed so far.
+  std::uint64_t NullTasksDone() const { return lNullTasksDone; }
+
+ private:
+  struct Frame {
+    std::uint16_t process;
+    std::uint32_t index;
+    std::uint32_t next;   // the next input to look at; kUnstarted before the first
+    std::uint64_t stamp;  // the stamp when the examination began
+    bool ready;
+  };
+  static constexpr std::uint32_t kUnstarted = 0xFFFFFFFFu;
+
+  // Starts a walk over `job`: every mark of an earlier walk is void.
+  void Begin(Job& job);
+  // Examines (process, index) and, depth-first, the waiting producers of its
+  // missing inputs; an input naming no output, or a done producer whose
+  // output is gone, makes a task errored and ends the examination.
+  void Examine(std::uint16_t process, std::uint32_t index);
+  std::uint64_t& Mark(std::uint16_t process, std::uint32_t index);
+  void SetState(std::uint16_t process, std::uint32_t index, _TaskState state);
+  // Records a ready task, or completes it when it is a null task.
+  void Ready(std::uint16_t process, std::uint32_t index);
+  // A task state has changed: every clean mark is void from now on.
+  void Changed() {
+    ++lStamp;
+    ++lChanges;
+  }
+
+  Job* job_ = nullptr;                       // the job of the walk under way
+  cCandidateIndex* candidates_ = nullptr;    // where it records ready tasks
+  std::vector<std::uint64_t> vMarks;         // per task: stamp when found clean
+  std::vector<std::size_t> vBase;            // per process: its first mark
+  std::vector<std::uint64_t> vNodeKey;       // per process: its required node's key
+  std::vector<Frame> vStack;
+  std::uint64_t lStamp = 0;
+  std::uint64_t lChanges = 0;
+  std::uint64_t lNullTasksDone = 0;
+};
