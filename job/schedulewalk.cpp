@@ -10,7 +10,7 @@ void cTaskWalk::FindTask(Job& job, cCandidateIndex& candidates) {
   const std::uint32_t goals = job.pProcs ? job._goalCount() : 0;
   for (std::uint32_t n = 0; n < goals; ++n) {
     const std::uint32_t goal = job._goalIndex(n);
-    if (job._taskState(job.wGoalProcess, goal) == tsWaiting) Examine(job.wGoalProcess, goal);
+    Examine(job.wGoalProcess, goal);
   }
 }
 
@@ -21,23 +21,23 @@ void cTaskWalk::Begin(Job& job) {
   vNodeKey.resize(job.wProcesses);
   std::size_t tasks = 0;
   for (std::uint16_t p = 0; job.pProcs && p < job.wProcesses; ++p) {
-    vBase[p] = tasks;
+    vBase[p] = tasks - job.pProcs[p].minIndex;  // wraps; adding an index brings it back
     vNodeKey[p] = NodeNameKey(job.pProcs[p].reqNode);
     tasks += job.pProcs[p].Count();
   }
   if (vMarks.size() < tasks) vMarks.resize(tasks, 0);
 }
 
-std::uint64_t& cTaskWalk::Mark(std::uint16_t process, std::uint32_t index) {
-  return vMarks[vBase[process] + (index - job_->pProcs[process].minIndex)];
+inline std::uint64_t& cTaskWalk::Mark(std::uint16_t process, std::uint32_t index) {
+  return vMarks[vBase[process] + index];
 }
 
-void cTaskWalk::SetState(std::uint16_t process, std::uint32_t index, _TaskState state) {
+inline void cTaskWalk::SetState(std::uint16_t process, std::uint32_t index, _TaskState state) {
   job_->_taskState(process, index, state);
   Changed();
 }
 
-void cTaskWalk::Ready(std::uint16_t process, std::uint32_t index) {
+inline void cTaskWalk::Ready(std::uint16_t process, std::uint32_t index) {
   const std::uint16_t type = static_cast<std::uint16_t>(job_->pProcs[process].type);
   if (type == ttNull) {
     // Run through assigned to done at once, with no node. A consumer that
@@ -52,15 +52,21 @@ void cTaskWalk::Ready(std::uint16_t process, std::uint32_t index) {
   if (type != 0) candidates_->Record(*job_, Task{process, index}, type, vNodeKey[process]);
 }
 
+inline void cTaskWalk::Push(std::size_t& depth, std::uint16_t process, std::uint32_t index) {
+  if (depth == vStack.size()) vStack.resize(depth + 1);
+  vStack[depth++] = Frame{process, index, kUnstarted, 0, true};
+}
+
 void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
   Job& job = *job_;
-  vStack.clear();
-  vStack.push_back({process, index, kUnstarted, 0, true});
-  while (!vStack.empty()) {
-    Frame& top = vStack.back();
+  std::size_t depth = 0;
+  Push(depth, process, index);
+  while (depth > 0) {
+    Frame& top = vStack[depth - 1];
     if (top.next == kUnstarted) {
-      if (job._taskState(top.process, top.index) != tsWaiting || Mark(top.process, top.index) == lStamp) {
-        vStack.pop_back();
+      // A task found clean needs no look at its state.
+      if (Mark(top.process, top.index) == lStamp || job._taskState(top.process, top.index) != tsWaiting) {
+        --depth;
         continue;
       }
       top.next = 0;
@@ -93,7 +99,7 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
       break;
     }
     if (producer) {
-      vStack.push_back({producer->wProcess, producer->lIndex, kUnstarted, 0, true});
+      Push(depth, producer->wProcess, producer->lIndex);
       continue;
     }
     if (!stopped) {
@@ -102,6 +108,6 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
       // (nothing is pushed meanwhile).
       if (top.stamp == lStamp) Mark(top.process, top.index) = lStamp;
     }
-    vStack.pop_back();
+    --depth;
   }
 }

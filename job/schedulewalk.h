@@ -45,6 +45,9 @@ class cTaskWalk {
   // missing inputs; an input naming no output, or a done producer whose
   // output is gone, makes a task errored and ends the examination.
   void Examine(std::uint16_t process, std::uint32_t index);
+  // Puts the examination of (process, index) on top of the first `depth`
+  // frames of the stack.
+  void Push(std::size_t& depth, std::uint16_t process, std::uint32_t index);
   std::uint64_t& Mark(std::uint16_t process, std::uint32_t index);
   void SetState(std::uint16_t process, std::uint32_t index, _TaskState state);
   // Records a ready task, or completes it when it is a null task.
@@ -58,9 +61,9 @@ class cTaskWalk {
   Job* job_ = nullptr;                       // the job of the walk under way
   cCandidateIndex* candidates_ = nullptr;    // where it records ready tasks
   std::vector<std::uint64_t> vMarks;         // per task: stamp when found clean
-  std::vector<std::size_t> vBase;            // per process: its first mark
+  std::vector<std::size_t> vBase;            // per process: its first mark - minIndex
   std::vector<std::uint64_t> vNodeKey;       // per process: its required node's key
-  std::vector<Frame> vStack;
+  std::vector<Frame> vStack;                 // frames kept from walk to walk
   std::uint64_t lStamp = 0;
   std::uint64_t lChanges = 0;
   std::uint64_t lNullTasksDone = 0;
