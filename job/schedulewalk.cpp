@@ -92,7 +92,7 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
       if (state == tsDone) {
         // Done, but its output is gone: it runs again, and is examined now
         // as any waiting producer is.
-        job_._requeueDone(in.wProcess, in.lIndex);
+        job._requeueDone(in.wProcess, in.lIndex);
         Changed();
       }
       producer = &in;

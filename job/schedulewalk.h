@@ -42,8 +42,9 @@ class cTaskWalk {
   // Starts a walk over `job`: every mark of an earlier walk is void.
   void Begin(Job& job);
   // Examines (process, index) and, depth-first, the waiting producers of its
-  // missing inputs; an input naming no output, or a done producer whose
-  // output is gone, makes a task errored and ends the examination.
+  // missing inputs. An input naming no output makes the task errored and
+  // ends its examination; a done producer whose output is gone runs again
+  // and is examined as a waiting one.
   void Examine(std::uint16_t process, std::uint32_t index);
   // Puts the examination of (process, index) on top of the first `depth`
   // frames of the stack.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "job/jobpaths.h"
+#include "job/schedule.h"
 #include "log/restart.h"
 #include "platform/files.h"
 #include "tests/restart/farmfixture.h"
@@ -46,7 +47,7 @@ class LostOutputTest : public FarmFixture {
   void Cycle() {
     Nodes.SearchNewNodes();
     Nodes.ServiceNodes();
-    Jobs.ScheduleTasks(Nodes);
+    scheduler.ScheduleTasks(Jobs, Nodes, ScheduleSettings{});
   }
   // Runs the node and the master until `done` holds; false when it never does.
   template <typename Done>
@@ -73,6 +74,7 @@ class LostOutputTest : public FarmFixture {
   }
 
   testing_support::GlobalsGuard globals;
+  Scheduler scheduler;
   testing_support::TempDir store;
   WorkingNode node{dir.Dir(), "FAST", store.path()};
 };
