@@ -8,11 +8,9 @@ std::string WinApp::szNetDrive;
 std::string WinApp::szNetDir;
 std::string WinApp::szEditor = "gedit";
 const char* const WinApp::szAppName = "Velmora";
-const char* const WinApp::szFrameClass = "VLMDIFrame";
 
 std::int16_t bStartActive = 1;
 std::int16_t bCanProcessJobs = 1;
 std::int16_t bCanAddJobs = 1;
-std::int16_t bHelped = 0;
 std::int16_t bIgnoreTimer = 0;
 std::int16_t bRunScheduler = 1;

@@ -13,12 +13,10 @@ struct WinApp {
   static std::string szNetDir;        // the shared directory, ending in a separator
   static std::string szEditor;        // program that shows log files
   static const char* const szAppName;    // "Velmora"
-  static const char* const szFrameClass; // "VLMDIFrame"
 };
 
 extern std::int16_t bStartActive;
 extern std::int16_t bCanProcessJobs;
 extern std::int16_t bCanAddJobs;
-extern std::int16_t bHelped;
 extern std::int16_t bIgnoreTimer;
 extern std::int16_t bRunScheduler;

@@ -105,7 +105,6 @@ Job::Job(const char* name) {
 
 Job::~Job() {
   pProcs.reset();
-  CopyName(szName, "**OLD**");
   Log.CloseLogFile();
 }
 
@@ -118,12 +117,6 @@ std::string Job::JobDirectory() const {
 std::string Job::JobFilePath() const {
   std::string path;
   JobPath(szName, std::string(szName) + ".JOB", path);
-  return path;
-}
-
-char* Job::GetFileName(char* path) const {
-  const std::string file = JobFilePath();
-  std::memcpy(path, file.c_str(), file.size() + 1);
   return path;
 }
 

@@ -62,8 +62,6 @@ class Job : public cDListItem {
   // directories, counts the tasks and creates the event log. 0 on success,
   // -1 on failure (reported here, once).
   int LoadJobRec();
-  // Writes the job file's path into `path` and returns it.
-  char* GetFileName(char* path) const;
   // The job file's path: shared directory + name + "/" + name + ".JOB", as
   // JobPath finds it (a path to name, not to use: a link in it is refused
   // where the file is read).

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
 
 #include "core/askmultiple.h"
@@ -43,11 +41,7 @@ std::string FormatWithName(int id, const char* name) {
 }  // namespace
 
 Node* NodeContainer::AddNewNode(const char* name) {
-  // A node is made only while 2048 bytes more than it needs are free.
-  std::unique_ptr<char[]> reserve(new (std::nothrow) char[2048]);
-  if (!reserve) return nullptr;
   Node* node = TheShell().CreateNode(name);
-  reserve.reset();
   if (!node) return nullptr;
   Append(node);
   if (lCount == 1) EnableNodeMenu(1);
@@ -110,7 +104,6 @@ void NodeContainer::ReleaseStrandedNodes() {
 
 void NodeContainer::MoveByRating(Node* node) {
   for (Node* prev = Prev(node); prev && prev->wRating < node->wRating; prev = Prev(node)) {
-    ClearCache();
     Swap(prev, node);
   }
 }
@@ -123,7 +116,6 @@ void NodeContainer::ServiceNodes() {
 bool NodeContainer::RemoveIfDisconnecting(long i) {
   Node* node = GetPtr(i);
   if (!node->bDisconnecting) return false;
-  ClearCache();
   Remove(node);
   delete node;
   if (lCount == 0) EnableNodeMenu(0);

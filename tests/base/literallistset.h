@@ -12,7 +12,6 @@ class LiteralListSet {
   LiteralListSet& operator=(const LiteralListSet&) = delete;
   ~LiteralListSet() {
     for (;;) {
-      List.ClearCache();
       T* head = List.Pop();
       if (!head) break;
       delete head;
@@ -31,7 +30,6 @@ class LiteralListSet {
     for (T* element = List.Head(); element;) {
       T* next = tSList<T>::Next(element);
       if (element->SetKey() == item.SetKey()) {
-        List.ClearCache();
         List.Remove(prev, element);
         delete element;
         removed = 1;

@@ -16,7 +16,7 @@ class GlobalsGuard {
         lostNodeSec_(WinApp::dwLostNodeSec),
         netDrive_(WinApp::szNetDrive), netDir_(WinApp::szNetDir), editor_(WinApp::szEditor),
         startActive_(bStartActive), canProcessJobs_(bCanProcessJobs), canAddJobs_(bCanAddJobs),
-        helped_(bHelped), ignoreTimer_(bIgnoreTimer), runScheduler_(bRunScheduler),
+        ignoreTimer_(bIgnoreTimer), runScheduler_(bRunScheduler),
         settingsFile_(SettingsFile()) {}
   GlobalsGuard(const GlobalsGuard&) = delete;
   GlobalsGuard& operator=(const GlobalsGuard&) = delete;
@@ -31,7 +31,6 @@ class GlobalsGuard {
     bStartActive = startActive_;
     bCanProcessJobs = canProcessJobs_;
     bCanAddJobs = canAddJobs_;
-    bHelped = helped_;
     bIgnoreTimer = ignoreTimer_;
     bRunScheduler = runScheduler_;
     SetSettingsFile(settingsFile_);
@@ -42,7 +41,7 @@ class GlobalsGuard {
   std::int16_t logAge_, jobOrder_;
   std::uint32_t lostNodeSec_;
   std::string netDrive_, netDir_, editor_;
-  std::int16_t startActive_, canProcessJobs_, canAddJobs_, helped_, ignoreTimer_, runScheduler_;
+  std::int16_t startActive_, canProcessJobs_, canAddJobs_, ignoreTimer_, runScheduler_;
   std::string settingsFile_;
 };
 
