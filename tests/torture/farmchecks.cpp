@@ -38,7 +38,7 @@ std::string FormattedLogPath(const std::string& logsDir, const std::string& job)
   return newest;
 }
 
-std::string CheckDelivered(const std::string& dir, unsigned frames) {
+std::string CheckDelivered(const std::string& dir, unsigned frames, unsigned& leftovers) {
   std::set<std::string> found;
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) found.insert(entry.path().filename().string());
@@ -48,6 +48,12 @@ std::string CheckDelivered(const std::string& dir, unsigned frames) {
     if (!found.erase(name)) return std::string("goal frame ") + name + " not delivered";
     Image picture;
     if (!DecodePpm(ReadAll(fs::path(dir) / name), picture)) return std::string("delivered ") + name + " is no whole picture";
+    const std::string temporary = std::string(".") + name + ".";
+    for (auto it = found.lower_bound(temporary); it != found.end() && it->rfind(temporary, 0) == 0;) {
+      if (it->size() != temporary.size() + 6) break;
+      it = found.erase(it);
+      ++leftovers;
+    }
   }
   return found.empty() ? std::string() : "the store holds " + *found.begin() + " besides the frames";
 }

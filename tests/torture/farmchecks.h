@@ -9,9 +9,10 @@
 // there is none yet.
 std::string FormattedLogPath(const std::string& logsDir, const std::string& job);
 
-// `dir` holds exactly the pictures indx0001.ppm to indx<frames>.ppm, each a
-// whole PPM.
-std::string CheckDelivered(const std::string& dir, unsigned frames);
+// `dir` holds the pictures indx0001.ppm to indx<frames>.ppm, each a whole
+// PPM, and nothing else but the hidden temporary files (".indx0001.ppm.XXXXXX")
+// of writes an agent killed half way left, counted in `leftovers`.
+std::string CheckDelivered(const std::string& dir, unsigned frames, unsigned& leftovers);
 
 // The Frames column of the render summary in the formatted log `text` adds
 // up to `renderTasks`, every row naming one of `nodes`.

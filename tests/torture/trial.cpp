@@ -27,6 +27,8 @@ constexpr milliseconds kSampleEvery(20);
 // The master lives from one tick to this long between kills: long enough to
 // get work done, short enough that the kills fall all over the job.
 constexpr unsigned kKillGapMaxMs = 600;
+// An agent is killed every so often, so a few kills fit in a short job.
+constexpr unsigned kAgentKillGapMaxMs = 1500;
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -168,7 +170,7 @@ void Trial::KillOrRestartAgent(Clock::time_point now) {
     if (now < *agentRestart_) return;
     agentRestart_.reset();
     StartAgent(downAgent_);
-    nextAgentKill_ = now + Between(200, 3000);
+    nextAgentKill_ = now + Between(100, kAgentKillGapMaxMs);
   }
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     if ((agentRestart_ && i == downAgent_) || agents_[i]->Running()) continue;
@@ -214,7 +216,7 @@ bool Trial::Run() {
   }
   const auto deadline = start + std::chrono::seconds(options_.timeoutSec);
   nextMasterKill_ = Clock::now() + Between(options_.tickMs, kKillGapMaxMs);
-  nextAgentKill_ = Clock::now() + Between(200, 3000);
+  nextAgentKill_ = Clock::now() + Between(100, kAgentKillGapMaxMs);
   bool done = false;
   for (auto now = Clock::now(); now < deadline && !(done = JobDone()); now = Clock::now()) {
     Step(now);
@@ -246,7 +248,7 @@ void Trial::CheckOutcome() {
     // A composite job: a Render and a composite Render task per frame.
     note(CheckRenderSummary(ReadFile(log).value_or(""), 2 * options_.frames, renderers));
   }
-  note(CheckDelivered(FarmPath("store/" + kJob), options_.frames));
+  note(CheckDelivered(FarmPath("store/" + kJob), options_.frames, storeLeftovers_));
   const std::string changed = CompareTrees(sentinelBefore_, SnapshotTree(root_ + "/sentinel"));
   if (!changed.empty()) note("outside the farm, " + changed);
   for (const auto& entry : fs::directory_iterator(root_))
@@ -261,8 +263,10 @@ void Trial::CheckOutcome() {
 std::string Trial::Figures() const {
   std::ostringstream out;
   out.precision(1);
-  out << std::fixed << seconds_ << " s, " << masterKills_ << " master kills, " << agentKills_ << " agent kills, "
+  out << std::fixed << seconds_ << " s, " << masterKills_ << " of " << options_.kills << " master kills, "
+      << agentKills_ << " of " << options_.agentKills << " agent kills, "
       << agentEnds_ << " agent ends, " << samples_ << " job lists";
+  if (storeLeftovers_) out << ", " << storeLeftovers_ << " half-written files left in the store";
   // The master's error reports by number, over all its runs.
   std::map<int, int> errors;
   const std::regex errorLine(R"(^\d\d:\d\d:\d\d #([ \d]{3}): .*$)");

@@ -75,6 +75,7 @@ class Trial {
 
   bool listed_ = false;  // the job list has named the job
   unsigned samples_ = 0, badSamples_ = 0;
+  unsigned storeLeftovers_ = 0;  // temporary files of deliveries cut short
   std::string firstBadSample_, lastSample_;
   double seconds_ = 0;
   bool passed_ = false;
