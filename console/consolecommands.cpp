@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "base/oneline.h"
 #include "console/consoleshell.h"
 #include "core/commands.h"
 #include "core/globals.h"
@@ -26,11 +27,6 @@ std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
-const char* TableString(int id) {
-  const char* text = platform::LoadString(id);
-  return text ? text : "";
-}
-
 // A job or node name as typed: at most 8 characters, or it names nothing.
 bool FitsName(const std::string& name) { return !name.empty() && name.size() <= 8; }
 
@@ -45,7 +41,7 @@ Node* FindNode(const std::string& name) {
 void ListJobs(std::ostream& out) {
   for (long i = 0; i < Jobs.lCount; ++i) {
     const Job* job = Jobs.GetPtr(i);
-    out << job->szName << '\t' << TableString(144 + job->State) << '\t' << job->GetFramesQueued()
+    out << job->szName << '\t' << platform::TableText(144 + job->State) << '\t' << job->GetFramesQueued()
         << '\t' << job->GetFramesRendered() << '\t' << job->lErrors << '\t'
         << job->GetPercentDone() << '\n';
   }
@@ -54,7 +50,7 @@ void ListJobs(std::ostream& out) {
 void ListNodes(std::ostream& out) {
   for (const Node* node = Nodes.Head(); node; node = Nodes.Next(node)) {
     if (node->bDisconnecting) continue;  // gone at the end of this cycle
-    out << node->szName << '\t' << TableString(node->StateString()) << '\t'
+    out << node->szName << '\t' << platform::TableText(node->StateString()) << '\t'
         << node->wRating << '\t';
     if (node->bHasTask && node->pJob) out << node->pJob->szName << '\t' << node->task.lIndex;
     else out << '\t';

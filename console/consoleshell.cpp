@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "base/oneline.h"
 #include "node/node.h"
 
 namespace {
@@ -14,13 +15,6 @@ class SilentProgress : public ProgressMessage {
 };
 
 }  // namespace
-
-std::string OneLine(const std::string& text) {
-  std::string line = text;
-  for (char& c : line)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  return line;
-}
 
 ConsoleShell::ConsoleShell(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 

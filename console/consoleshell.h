@@ -45,7 +45,3 @@ class ConsoleShell : public Shell {
   bool requeue_ = true;
   int filesShown_ = 0;
 };
-
-// `text` with every control character (line ends and tabs included) and DEL
-// replaced by '?', so a name taken from a file can't break or forge a line.
-std::string OneLine(const std::string& text);

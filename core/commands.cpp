@@ -67,7 +67,7 @@ void RestartJob(Job& job) {
 
 void DeleteJob(Job& job) {
   const std::string name = job.szName;
-  if (!TheShell().AskYesNo("Delete Job", TableText(193, name.c_str()))) return;
+  if (!TheShell().AskYesNo("Delete Job", platform::TableText(193, name.c_str()))) return;
   // Poll cycles go on while the question is up: the job may have been
   // removed by now.
   if (!StillListed(Jobs, &job, name)) return;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/dosname.h"
 #include "core/usererror.h"
 #include "job/jobpaths.h"
 #include "platform/dirsearch.h"
@@ -686,7 +687,7 @@ void Job::DeleteJobFiles() {
   // The name must be one the job's directory can have: never empty, "." or
   // "..", never with a separator, so nothing outside the job's own directory
   // is named.
-  if (static_cast<signed char>(szName[0]) <= 32 || !IsUsableJobName(szName)) {
+  if (static_cast<signed char>(szName[0]) <= 32 || !IsDosName(szName)) {
     UserError(262, szName);
     return;
   }

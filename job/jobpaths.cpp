@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/dosname.h"
 #include "core/globals.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -36,20 +37,8 @@ std::string OutputFileBase(std::uint32_t index) {
   return NumberedName("indx", static_cast<std::int16_t>(index & 0xFFFF), 4);
 }
 
-bool IsUsableJobName(const char* name) {
-  if (!name) return false;
-  const std::size_t length = std::strlen(name);
-  if (length == 0 || length > 8) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char c = name[i];
-    const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!alnum && !std::strchr("_-$~!#%&@^(){}'", c)) return false;
-  }
-  return true;
-}
-
 int JobPath(const char* job, std::string_view inside, std::string& path) {
-  if (!IsUsableJobName(job)) {
+  if (!IsDosName(job)) {
     path = SharedDirectory() + (job ? job : "");
     return EINVAL;
   }

@@ -21,12 +21,6 @@ std::string ProcessDirName(std::uint16_t process, bool lower = false);
 std::string OutputDirName(std::uint16_t output, bool lower = false);
 std::string OutputFileBase(std::uint32_t index);
 
-// True when `name` can name a job directory: 1 to 8 characters, each a letter,
-// a digit or one of the DOS name characters _ - $ ~ ! # % & @ ^ ( ) { } ',
-// so it can be neither "." nor "..", nor hold a separator, a blank or a
-// wildcard.
-bool IsUsableJobName(const char* name);
-
 // The path of `inside` (a relative path; empty for the directory itself) in
 // the job directory of `job`, each component spelt as found on disk and none
 // followed if it is a symbolic link, so that no job path leaves the shared

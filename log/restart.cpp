@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/dosname.h"
 #include "core/shell.h"
 #include "core/usererror.h"
 #include "job/jobcont.h"
@@ -13,6 +14,7 @@
 #include "node/netpacket.h"
 #include "node/nodecont.h"
 #include "platform/files.h"
+#include "platform/strings.h"
 
 namespace {
 
@@ -94,11 +96,11 @@ int LoadJobList() {
     pos = end;
     // A name is taken as a notice's name is: one that can't name a job
     // directory is never made into paths.
-    if (!name.empty() && !IsUsableJobName(name.c_str())) {
+    if (!name.empty() && !IsDosName(name.c_str())) {
       if (reported != partLine) UserError(300, name, partLine);
       reported = partLine;
     } else if (!name.empty()) {
-      if (progress) progress->PutMessage(TableText(196, name));
+      if (progress) progress->PutMessage(platform::TableText(196, name));
       Jobs.AddNewJob(nullptr, name.c_str());
     }
     if (progress && progress->Cancelled()) return 0;

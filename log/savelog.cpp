@@ -8,6 +8,7 @@
 #include <fmt/printf.h>
 
 #include "base/datetime.h"
+#include "base/dosname.h"
 #include "core/globals.h"
 #include "job/job.h"
 #include "job/jobpaths.h"
@@ -18,6 +19,8 @@
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/strings.h"
+
+using platform::TableText;
 
 namespace {
 
@@ -198,7 +201,7 @@ void cJobLog::SaveLog(Job* job, char* path, const int length, const int show) {
   const char filter = cFilter;
   cFilter = ' ';
   // The name makes the file's path: it must not lead out of the logs directory.
-  if (!job || !IsUsableJobName(job->szName)) return;
+  if (!job || !IsDosName(job->szName)) return;
   const std::string dir = LogsDirectory();
   const int sequence = AgeLogs(dir, job->szName, LogCutOffDate());
   const std::string ext = show ? std::string("TMP") : fmt::format("{:03d}", sequence);

@@ -5,27 +5,9 @@
 // or NAME.TMP (to be shown). cJobLog::SaveLog writes it; these are the parts
 // other modules share.
 #include <cstdint>
-#include <exception>
 #include <string>
 
-#include <fmt/printf.h>
-
-#include "platform/strings.h"
-
 class cLogRead;
-
-// String `id` of the table formatted with `args`; empty when the string is
-// missing or does not take these arguments.
-template <typename... Args>
-std::string TableText(int id, const Args&... args) {
-  const char* format = platform::LoadString(id);
-  if (!format) return {};
-  try {
-    return fmt::sprintf(format, args...);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
 
 // The logs directory: shared directory + "LOGS.DIR", spelt as found on disk.
 std::string LogsDirectory();

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/dosname.h"
+#include "base/oneline.h"
 #include "core/askmultiple.h"
 #include "core/globals.h"
 #include "core/menus.h"
@@ -14,31 +16,6 @@
 #include "platform/strings.h"
 
 NodeContainer Nodes;
-
-namespace {
-
-// A file name as it may be shown in an error line: bytes that are not
-// printable ASCII become '?', so a hostile name can't forge lines.
-std::string Printable(const std::string& name) {
-  std::string shown = name;
-  for (char& c : shown)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E) c = '?';
-  return shown;
-}
-
-// String `id` filled in with `name`, or empty when the string is missing or
-// its format does not take one string.
-std::string FormatWithName(int id, const char* name) {
-  const char* format = platform::LoadString(id);
-  if (!format) return {};
-  try {
-    return fmt::sprintf(format, name);
-  } catch (const std::exception&) {
-    return {};
-  }
-}
-
-}  // namespace
 
 Node* NodeContainer::AddNewNode(const char* name) {
   Node* node = TheShell().CreateNode(name);
@@ -60,8 +37,8 @@ void NodeContainer::SearchNewNodes() {
     const std::string name = platform::SplitPath(entry.name).name;
     // The name becomes part of four paths: anything that is not a plain DOS
     // base name is refused, and its files are left alone.
-    if (!IsValidNodeName(name.c_str())) {
-      if (!refusedNames_.count(name)) UserError(296, Printable(entry.name));
+    if (!IsDosName(name.c_str())) {
+      if (!refusedNames_.count(name)) UserError(296, OneLine(entry.name));
       refused.insert(name);
       continue;
     }
@@ -90,7 +67,7 @@ void NodeContainer::ReleaseStrandedNodes() {
       platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ".NOD"));
   for (const platform::DirEntry& entry : accepted) {
     const std::string name = platform::SplitPath(entry.name).name;
-    if (!IsValidNodeName(name.c_str()) || (*this)[name.c_str()]) continue;
+    if (!IsDosName(name.c_str()) || (*this)[name.c_str()]) continue;
     // A node that registered again while no master ran: the files of its
     // earlier session go, so that the new registration attaches.
     if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew))) {
@@ -181,7 +158,7 @@ int NodeContainer::DisconnectAllNodes() {
       continue;
     }
     const std::string name = node->szName;
-    int answer = AskMultiple(title, FormatWithName(191, name.c_str()).c_str(), AM_MULTIPLE);
+    int answer = AskMultiple(title, platform::TableText(191, name.c_str()).c_str(), AM_MULTIPLE);
     if (answer < 0) return 0;  // Cancel: the remaining nodes are not touched
     if (!StillListed(*this, node, name) || node->bDisconnecting) continue;
     if (answer > 0) {

@@ -3,22 +3,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/dosname.h"
 #include "core/globals.h"
 #include "core/usererror.h"
 #include "platform/files.h"
 #include "platform/path.h"
-
-bool IsValidNodeName(const char* name) {
-  if (!name) return false;
-  std::size_t length = std::strlen(name);
-  if (length < 1 || length > 8) return false;
-  for (std::size_t i = 0; i < length; ++i) {
-    char c = name[i];
-    bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-    if (!letterOrDigit && !std::strchr("_-$~!#%&@^(){}'", c)) return false;
-  }
-  return true;
-}
 
 std::string SpeltNodeFilePath(const char* name, const char* ext) {
   return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, name, ext);
@@ -29,7 +18,7 @@ std::string NodeFilePath(const char* name, const char* ext) {
 }
 
 void DeleteNodeFiles(const char* name, NodeFileSet files) {
-  if (!IsValidNodeName(name)) return;
+  if (!IsDosName(name)) return;
   struct NodeFile {
     const char* ext;
     int message;        // "Error %d(%s) deleting ... %s"

@@ -11,10 +11,6 @@ inline constexpr const char* kExtOut = "OUT";
 inline constexpr const char* kExtNew = "NEW";
 inline constexpr const char* kExtNod = "NOD";
 
-// True when `name` can be a node's name: a DOS base name of 1 to 8 letters,
-// digits or _ - $ ~ ! # % & @ ^ ( ) { } ', with no dot and no separator.
-bool IsValidNodeName(const char* name);
-
 // The path of the node file `name` + `ext` in the shared directory, spelled
 // as the name and extension are.
 std::string SpeltNodeFilePath(const char* name, const char* ext);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "base/dosname.h"
 #include "core/globals.h"
 #include "job/jobcont.h"
 #include "job/jobpaths.h"
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Check(dir.Read("shared/JOBLIST.TXT") == list);
   const std::vector<std::string> names = LoadedNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
-    Check(IsUsableJobName(names[i].c_str()));
+    Check(IsDosName(names[i].c_str()));
     for (std::size_t j = 0; j < i; ++j) Check(strcasecmp(names[i].c_str(), names[j].c_str()) != 0);
   }
   Check(OutsideShared(dir.path()) == outside);

@@ -31,13 +31,4 @@ TEST(NumberedName, OutputFilesUseTheLowSixteenBitsOfTheIndex) {
   EXPECT_EQ(OutputDirName(1, true), "output1");
 }
 
-TEST(JobName, OnlyNamesADirectoryCanHaveAreUsable) {
-  for (const char* good : {"JOB1", "anim", "ABCDEFGH", "A_B-C$~!", "(1){2}'#"}) {
-    EXPECT_TRUE(IsUsableJobName(good)) << good;
-  }
-  for (const char* bad : {"", ".", "..", "ABCDEFGHI", "A/B", "A\\B", "A B", " X", "A*", "A?", "A.B", "\x01"}) {
-    EXPECT_FALSE(IsUsableJobName(bad)) << bad;
-  }
-}
-
 }  // namespace

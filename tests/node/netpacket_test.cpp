@@ -49,12 +49,4 @@ TEST(NetPacket, RegistrationCarriesRamAndVirtualMemoryInBytes8And9) {
   EXPECT_EQ(reg.RegVirtMem(), 255);
 }
 
-TEST(NodeName, OnlyDosBaseNamesOfOneToEightCharactersAreValid) {
-  for (const char* good : {"NODE1", "a", "12345678", "_-$~!#%&", "@^(){}'"})
-    EXPECT_TRUE(IsValidNodeName(good)) << good;
-  for (const char* bad : {"", "123456789", "A.B", "..", "A/B", "..\\X", "A B", "\x01", "\xc3\xa9", "*"})
-    EXPECT_FALSE(IsValidNodeName(bad)) << bad;
-  EXPECT_FALSE(IsValidNodeName(nullptr));
-}
-
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "base/dosname.h"
 #include "job/jobpaths.h"
 #include "job/jobstate.h"
 #include "platform/files.h"
@@ -35,14 +36,14 @@ std::string ErrorAt(const std::string& what, const std::string& path, int err) {
 
 std::string CheckSubmission(const SubmitOptions& o) {
   if (!platform::IsDirectory(o.shared)) return "the shared directory " + o.shared + " does not exist";
-  if (!IsUsableJobName(o.name.c_str()))
+  if (!IsDosName(o.name.c_str()))
     return "the job name '" + o.name + "' is not 1 to 8 letters, digits or _-$~!#%&@^(){}'";
   if (o.last < o.first) return "the frame range ends before it starts";
   if (o.step == 0) return "the step must be at least 1";
   // Node names are DOS base names under the same rule as job names.
-  if (!o.require.empty() && !IsUsableJobName(o.require.c_str()))
+  if (!o.require.empty() && !IsDosName(o.require.c_str()))
     return "the node name '" + o.require + "' is not a valid node name";
-  if (!IsUsableJobName(o.submitter.c_str()))
+  if (!IsDosName(o.submitter.c_str()))
     return "the submitter '" + o.submitter + "' is not a valid node name";
   if (!o.compositeCommand.empty() && !o.composite) return "--composite-command needs --composite";
   if (HasLineBreak(o.command) || HasLineBreak(o.compositeCommand))

@@ -1,5 +1,6 @@
 #include "tools/vlnode/agentoptions.h"
 
+#include "base/dosname.h"
 #include "job/jobpaths.h"
 #include "platform/options.h"
 
@@ -104,7 +105,7 @@ AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string
   }
   // Node names are DOS base names under the same rule as job names: the name
   // becomes part of four paths in the shared directory.
-  if (!IsUsableJobName(o.name.c_str())) {
+  if (!IsDosName(o.name.c_str())) {
     error = "the node name '" + o.name + "' is not 1 to 8 letters, digits or _-$~!#%&@^(){}'";
     return AgentParse::Error;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/dosname.h"
 #include "job/jobfile.h"
 #include "job/jobpaths.h"
 #include "job/jobstate.h"
@@ -115,7 +116,7 @@ TaskOutcome TaskWork::Run(const TaskOrder& order, WorkMonitor& monitor) {
 TaskOutcome TaskWork::Load(const TaskOrder& order) {
   order_ = order;
   inputs_.clear();
-  if (!IsUsableJobName(order.job.c_str())) return Failure(Kind::JobError, tecJobPathNotFound);
+  if (!IsDosName(order.job.c_str())) return Failure(Kind::JobError, tecJobPathNotFound);
   jobDir_ = ResolveIn(platform::MergePath("", options_.shared, "", ""), order.job);
   if (!platform::IsDirectory(jobDir_)) return Failure(Kind::JobError, tecJobPathNotFound);
   const std::string jobFile = ResolveIn(jobDir_, order.job + ".JOB");
