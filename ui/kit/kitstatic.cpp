@@ -1,0 +1,29 @@
+#include "ui/kit/kitstatic.h"
+
+#include <QPainter>
+
+namespace kit {
+
+KitStatic::KitStatic(QWidget* parent) : KitControl(kStaticText, parent) {}
+
+void KitStatic::setText(const QString& text) {
+  text_ = text;
+  update();
+}
+
+void KitStatic::paintEvent(QPaintEvent*) {
+  Attributes a = AttributesOf(kPartWhole);
+  QPainter p(this);
+  if (a.brush.style() != Qt::NoBrush) p.fillRect(rect(), a.brush);
+  if (!a.bitmap.isNull()) {
+    // An icon keeps its own size, centred (at the top left when larger).
+    QSize size = a.bitmap.deviceIndependentSize().toSize();
+    p.drawPixmap(std::max(0, (width() - size.width()) / 2), std::max(0, (height() - size.height()) / 2), a.bitmap);
+    return;
+  }
+  p.setFont(a.font);
+  p.setPen(a.textColor);
+  p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+}
+
+}  // namespace kit

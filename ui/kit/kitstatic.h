@@ -1,0 +1,21 @@
+#pragma once
+// "CPStatic": a text, or an icon when the parent gives it a bitmap (or it is
+// created to show one), on the background brush it is given.
+#include "ui/kit/kitcontrol.h"
+
+namespace kit {
+
+class KitStatic : public KitControl {
+ public:
+  explicit KitStatic(QWidget* parent);
+  void setText(const QString& text);
+  const QString& text() const { return text_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QString text_;
+};
+
+}  // namespace kit
