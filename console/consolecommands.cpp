@@ -135,8 +135,11 @@ int RunConsoleCommand(const std::string& line, ConsoleShell& shell, std::ostream
   const std::vector<std::string> words = Words(line);
   int outcome = cmdDone;
   if (words.empty()) return outcome;
+  // A formatted log's path is part of this command's answer.
+  std::ostream& answers = shell.AnswerTo(out);
   if (std::string error = Run(words, shell, out, outcome); !error.empty())
     out << "error: " << error << '\n';
   out.flush();
+  shell.AnswerTo(answers);
   return outcome == cmdEndProgram ? cmdEndProgram : cmdDone;
 }

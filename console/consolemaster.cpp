@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <chrono>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "console/consolecommands.h"
 #include "console/consoleinput.h"
 #include "console/consoleshell.h"
+#include "console/controlsocket.h"
 #include "core/commands.h"
 #include "core/globals.h"
 #include "core/menus.h"
@@ -107,9 +110,14 @@ timespec Until(SteadyClock::time_point when) {
   return {static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
 }
 
-// Runs poll cycles on the timer and commands between them until Exit.
-void RunLoop(ConsoleShell& shell, const sigset_t& waitMask) {
+// Runs poll cycles on the timer and commands between them until Exit: the
+// console's lines and, when there is one, the control socket's commands.
+void RunLoop(ConsoleShell& shell, const sigset_t& waitMask, ControlSocket* control) {
   CommandReader reader(shell);
+  const ControlSocket::Runner runCommand = [&shell](const std::string& line, std::ostream& answer) {
+    return RunConsoleCommand(line, shell, answer);
+  };
+  std::vector<pollfd> fds;
   SetTimer(PollInterval());
   for (;;) {
     if (exitSignal) {
@@ -124,23 +132,30 @@ void RunLoop(ConsoleShell& shell, const sigset_t& waitMask) {
       while (nextCycle <= now) nextCycle += interval;
       continue;
     }
-    pollfd input{STDIN_FILENO, POLLIN, 0};
-    const timespec timeout = Until(nextCycle);
+    fds.clear();
     // Checked before every wait, so a master brought to the foreground reads
     // its console from the next wait on.
     const bool console = reader.Open() && ConsoleIsOurs(STDIN_FILENO);
-    const int ready = ppoll(&input, console ? 1 : 0, &timeout, &waitMask);
-    if (console && ready > 0 && (input.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
+    if (console) fds.push_back({STDIN_FILENO, POLLIN, 0});
+    if (control) control->AddPollFds(fds);
+    // A command already read runs without waiting for the next tick.
+    const timespec timeout = control && control->CommandWaiting() ? timespec{} : Until(nextCycle);
+    const int ready = ppoll(fds.data(), fds.size(), &timeout, &waitMask);
+    if (ready < 0) continue;  // a signal: seen at the top of the loop
+    if (console && (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)))
       if (reader.ReadAndRun() == cmdEndProgram) return;
+    if (control && control->Serve(runCommand) == cmdEndProgram) return;
   }
 }
 
 // The line that tells the operator what this master works on.
-void PrintStartLine(unsigned tickMs) {
+void PrintStartLine(unsigned tickMs, const std::string& controlSocket) {
   auto onOff = [](int flag) { return flag ? "on" : "off"; };
   std::cerr << "velmora: shared directory " << WinApp::szNetDrive << WinApp::szNetDir << ", tick "
             << tickMs << " ms, processing jobs " << onOff(bCanProcessJobs) << ", accepting jobs "
-            << onOff(bCanAddJobs) << std::endl;
+            << onOff(bCanAddJobs);
+  if (!controlSocket.empty()) std::cerr << ", control socket " << OneLine(controlSocket);
+  std::cerr << std::endl;
 }
 
 }  // namespace
@@ -153,15 +168,25 @@ int RunHeadless(const CmdLineOptions& options) {
     SetShell(nullptr);
     return 1;
   }
+  std::unique_ptr<ControlSocket> control;
+  if (!options.controlSocket.empty()) {
+    std::string problem;
+    if (!(control = ControlSocket::Open(options.controlSocket, problem))) {
+      std::cerr << "velmora: " << problem << std::endl;
+      SetShell(nullptr);
+      return 1;
+    }
+  }
   SetPollTick(static_cast<unsigned>(options.tickMs));
-  PrintStartLine(PollTick());
+  PrintStartLine(PollTick(), options.controlSocket);
   SetPollTimerSetter(SetTimer);
   MenuInit();
   const sigset_t waitMask = InstallSignals();
   Nodes.ReleaseStrandedNodes();
   RestartProcessing();
 
-  RunLoop(shell, waitMask);
+  RunLoop(shell, waitMask, control.get());
+  control.reset();  // the socket file goes with the master
 
   // Shutdown: the timer goes, then the nodes (all disconnected by Exit) and
   // the jobs, whose logs are closed; the exclusive-use token is given back

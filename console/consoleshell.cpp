@@ -1,6 +1,7 @@
 #include "console/consoleshell.h"
 
 #include <ostream>
+#include <utility>
 
 #include "base/oneline.h"
 #include "node/node.h"
@@ -16,7 +17,9 @@ class SilentProgress : public ProgressMessage {
 
 }  // namespace
 
-ConsoleShell::ConsoleShell(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+ConsoleShell::ConsoleShell(std::ostream& out, std::ostream& err) : out_(&out), err_(err) {}
+
+std::ostream& ConsoleShell::AnswerTo(std::ostream& out) { return *std::exchange(out_, &out); }
 
 void ConsoleShell::ShowErrorLine(const std::string& line) { err_ << OneLine(line) << std::endl; }
 
@@ -35,7 +38,7 @@ Node* ConsoleShell::CreateNode(const char* name) { return new Node(name); }
 ProgressMessage* ConsoleShell::OpenProgress(const std::string&) { return new SilentProgress; }
 
 int ConsoleShell::ShowFile(const std::string&, const std::string& path) {
-  out_ << OneLine(path) << std::endl;
+  *out_ << OneLine(path) << std::endl;
   ++filesShown_;
   return 0;
 }

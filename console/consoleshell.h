@@ -14,6 +14,10 @@ class ConsoleShell : public Shell {
   // Answers go to `out`, error lines and messages to `err`.
   ConsoleShell(std::ostream& out, std::ostream& err);
 
+  // Sends the answers to `out` from now on (the answer of the command that
+  // runs); returns the stream they went to before.
+  std::ostream& AnswerTo(std::ostream& out);
+
   void ShowErrorLine(const std::string& line) override;
   void ShowErrorWindow() override {}
   void ShowMessage(const std::string& caption, const std::string& text) override;
@@ -39,7 +43,7 @@ class ConsoleShell : public Shell {
   int FilesShown() const { return filesShown_; }
 
  private:
-  std::ostream& out_;
+  std::ostream* out_;
   std::ostream& err_;
   Node* activeNode_ = nullptr;
   bool requeue_ = true;

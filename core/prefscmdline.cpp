@@ -67,12 +67,13 @@ const CmdLineOptions& Apply(const CmdLineOptions& parsed) {
 }  // namespace
 
 CmdLineOptions ParseCmdLine(const std::vector<std::string>& args) {
-  enum { kHelp = 'h', kActivate = 256, kInactive, kHeadless, kVersion, kSettings, kTickMs };
+  enum { kHelp = 'h', kActivate = 256, kInactive, kHeadless, kVersion, kSettings, kTickMs, kControl };
   static const option kOptions[] = {
       {"activate", no_argument, nullptr, kActivate},  {"inactive", no_argument, nullptr, kInactive},
       {"headless", no_argument, nullptr, kHeadless},  {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},    {"settings", required_argument, nullptr, kSettings},
-      {"tick-ms", required_argument, nullptr, kTickMs}, {nullptr, 0, nullptr, 0},
+      {"tick-ms", required_argument, nullptr, kTickMs}, {"control", required_argument, nullptr, kControl},
+      {nullptr, 0, nullptr, 0},
   };
   std::vector<std::string> words{"velmora"};
   words.insert(words.end(), args.begin(), args.end());
@@ -98,6 +99,10 @@ CmdLineOptions ParseCmdLine(const std::vector<std::string>& args) {
       case kTickMs:
         ok = reader.Number(1, 3600000, n);
         if (ok) o.tickMs = static_cast<int>(n);
+        break;
+      case kControl:
+        if (*reader.Value()) o.controlSocket = reader.Value();
+        else ok = reader.Fail("option '--control' requires a socket path");
         break;
       case platform::OptionReader::kWord: ok = DosSwitch(reader, o); break;
       default: ok = false; break;  // a bad option
@@ -131,6 +136,8 @@ std::string UsageText(const char* programName) {
          "      --headless         run without a window; errors go to stderr and\n"
          "                         commands are read from stdin\n"
          "      --tick-ms N        poll every N ms while processing (default 1000)\n"
+         "      --control PATH     with --headless: also take console commands on\n"
+         "                         the Unix socket PATH (see vlctl)\n"
          "  -h, --help             show this help and exit\n"
          "      --version          show the version and exit\n";
 }

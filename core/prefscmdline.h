@@ -11,6 +11,7 @@ struct CmdLineOptions {
   bool help = false;         // --help or -h
   bool version = false;      // --version
   int tickMs = 1000;         // --tick-ms N, N from 1 to 3600000
+  std::string controlSocket; // --control PATH; empty: no control socket
   std::string error;         // a bad option; the caller reports it and ends
 };
 

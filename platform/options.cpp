@@ -31,6 +31,12 @@ const char* OptionReader::TakeWord() { return optind < argc_ ? argv_[optind++] :
 
 const char* OptionReader::Leftover() const { return optind < argc_ ? argv_[optind] : nullptr; }
 
+std::vector<std::string> OptionReader::Rest() const {
+  std::vector<std::string> rest;
+  for (int i = optind; i < argc_; ++i) rest.emplace_back(argv_[i]);
+  return rest;
+}
+
 bool OptionReader::Number(std::uint64_t min, std::uint64_t max, std::uint64_t& n) {
   if (ParseNumber(Value(), max, n) && n >= min) return true;
   return BadValue(std::to_string(min) + " to " + std::to_string(max));

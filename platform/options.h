@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +37,10 @@ class OptionReader {
   const char* TakeWord();
   // The first argument after "--", null when there is none.
   const char* Leftover() const;
+  // The arguments not read yet, in their order: the words after the one just
+  // read, taken as they stand when they are not this program's options (a
+  // command to pass on, with options of its own).
+  std::vector<std::string> Rest() const;
 
   // The value of the option just read as a number from `min` to `max`. False,
   // with the message, when it is anything else.
