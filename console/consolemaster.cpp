@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/oneline.h"
 #include "console/consolecommands.h"
 #include "console/consoleinput.h"
 #include "console/consoleshell.h"
