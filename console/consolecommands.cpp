@@ -41,8 +41,8 @@ Node* FindNode(const std::string& name) {
 void ListJobs(std::ostream& out) {
   for (long i = 0; i < Jobs.lCount; ++i) {
     const Job* job = Jobs.GetPtr(i);
-    out << job->szName << '\t' << platform::TableText(144 + job->State) << '\t' << job->GetFramesQueued()
-        << '\t' << job->GetFramesRendered() << '\t' << job->lErrors << '\t'
+    out << job->szName << '	' << platform::TableText(144 + job->State) << '	' << job->GetFramesQueued()
+        << '	' << job->GetFramesRendered() << '	' << job->lErrors() << '	'
         << job->GetPercentDone() << '\n';
   }
 }

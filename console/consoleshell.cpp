@@ -33,9 +33,11 @@ int ConsoleShell::AskQuestion(const std::string&, const std::string&, AM_OPTIONS
 
 int ConsoleShell::AskNodeDisconnect(const std::string&) { return requeue_ ? 1 : 2; }
 
-Node* ConsoleShell::CreateNode(const char* name) { return new Node(name); }
+std::unique_ptr<Node> ConsoleShell::CreateNode(const char* name) { return std::make_unique<Node>(name); }
 
-ProgressMessage* ConsoleShell::OpenProgress(const std::string&) { return new SilentProgress; }
+std::unique_ptr<ProgressMessage> ConsoleShell::OpenProgress(const std::string&) {
+  return std::make_unique<SilentProgress>();
+}
 
 int ConsoleShell::ShowFile(const std::string&, const std::string& path) {
   *out_ << OneLine(path) << std::endl;

@@ -27,10 +27,10 @@ class ConsoleShell : public Shell {
   int AskNodeDisconnect(const std::string& nodeName) override;
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  Node* CreateNode(const char* name) override;
+  std::unique_ptr<Node> CreateNode(const char* name) override;
   Node* ActiveNode() override { return activeNode_; }
   StatusView* StatusWindow() override { return nullptr; }
-  ProgressMessage* OpenProgress(const std::string& text) override;
+  std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) override;
   void SetBusy(bool) override {}
   // Prints `path` alone on a line of the answers; the editor is not started
   // (a service has no display to show it on). Always 0.

@@ -46,20 +46,13 @@ void ToggleAcceptJobs() {
 }
 
 void StopJob(Job& job) {
-  if (job.State != jsStopped) {
-    job.State = jsStopped;
-    job.bChanged = 1;
-  }
+  job.Stop();
   EnableJobStop(0);
   EnableJobStart(1);
 }
 
 void RestartJob(Job& job) {
-  const JobState state = job.nActiveTasks > 0 ? jsProcessing : jsWaiting;
-  if (state != job.State) {
-    job.State = state;
-    job.bChanged = 1;
-  }
+  job.Restart();
   bRunScheduler = 1;
   EnableJobStop(1);
   EnableJobStart(0);
@@ -71,8 +64,7 @@ void DeleteJob(Job& job) {
   // Poll cycles go on while the question is up: the job may have been
   // removed by now.
   if (!StillListed(Jobs, &job, name)) return;
-  job.bRemove = 1;
-  job.bChanged = 1;
+  job.MarkForRemoval();
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void PollCycle() {
   }
   Jobs.UpdateStatusWindow();
   Nodes.UpdateNodeWindows();
-  Jobs.Cleanup(Nodes);
+  Jobs.Cleanup();
   Nodes.Cleanup();
   bIgnoreTimer = 0;
 }

@@ -25,10 +25,12 @@ class DefaultShell : public Shell {
   int AskNodeDisconnect(const std::string&) override { return 1; }  // Requeue
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  Node* CreateNode(const char* name) override { return new Node(name ? name : ""); }
+  std::unique_ptr<Node> CreateNode(const char* name) override { return std::make_unique<Node>(name ? name : ""); }
   Node* ActiveNode() override { return nullptr; }
   StatusView* StatusWindow() override { return nullptr; }
-  ProgressMessage* OpenProgress(const std::string&) override { return new SilentProgress; }
+  std::unique_ptr<ProgressMessage> OpenProgress(const std::string&) override {
+    return std::make_unique<SilentProgress>();
+  }
   void SetBusy(bool) override {}
   int ShowFile(const std::string& editor, const std::string& path) override {
     return platform::StartProgram({editor, path});

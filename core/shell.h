@@ -2,6 +2,7 @@
 // The seam between the core and a user interface. The core calls these in the
 // few places where it needs a user; the desktop shell, the console shell and
 // the tests implement them.
+#include <memory>
 #include <string>
 
 class Job;
@@ -55,13 +56,13 @@ class Shell {
   virtual void CheckMenuItem(int command, bool checked) = 0;
   // Creates the session object of a newly registered node: in the desktop
   // shell a node window, elsewhere a plain node. Null when it can't be made.
-  virtual Node* CreateNode(const char* name) = 0;
+  virtual std::unique_ptr<Node> CreateNode(const char* name) = 0;
   // The node whose window is active (the console names one per command), or null.
   virtual Node* ActiveNode() = 0;
   // The job status window, or null when there is none.
   virtual StatusView* StatusWindow() = 0;
-  // Opens a progress message showing `text`; the caller owns it.
-  virtual ProgressMessage* OpenProgress(const std::string& text) = 0;
+  // Opens a progress message showing `text`; it closes when dropped.
+  virtual std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) = 0;
   virtual void SetBusy(bool busy) = 0;
   // Shows a formatted log file with the configured editor. Returns 0 or errno.
   virtual int ShowFile(const std::string& editor, const std::string& path) = 0;

@@ -46,7 +46,7 @@ int Job::_taskResult(const Task& task, unsigned short result) {
     bChanged = 1;
     return 1;
   }
-  if (lErrors != 0 && subGoalsDone() + subGoalErrors() == goals && State != jsErrored) {
+  if (errors_ != 0 && subGoalsDone() + subGoalErrors() == goals && State != jsErrored) {
     State = jsErrored;
     bChanged = 1;
   }
@@ -313,7 +313,7 @@ void Job::_requeueInWalk(std::uint16_t process, std::uint32_t index) {
     _markAsVisited(task.wProcess, task.lIndex);
     if (_taskState(task.wProcess, task.lIndex) == tsErrored) {
       _taskState(task.wProcess, task.lIndex, tsWaiting);
-      _addTaskErrored(proc->type, 0xFFFFFFFFu);
+      _subtractTaskErrored(proc->type);
     }
     for (std::uint32_t k = 0; k < proc->ins; ++k) {
       const VL_Input in = _input(task.wProcess, k, task.lIndex);
@@ -344,7 +344,7 @@ void Job::_requeueDone(std::uint16_t process, std::uint32_t index) {
   if (!proc || _taskState(process, index) != tsDone) return;
   UserError(301, static_cast<unsigned>(process), static_cast<unsigned long>(index), szName);
   _taskState(process, index, tsWaiting);
-  _addTaskDoneCount(proc->type, 0xFFFFFFFFu);
+  _subtractTaskDoneCount(proc->type);
 }
 
 int Job::RequeueLostInputs(const Task& task) {

@@ -58,7 +58,7 @@ char* CopyCut(char* buf, std::size_t size, const std::string& text) {
 char Job::GetJobType() const {
   const sProcInfo* goal = _proc(wGoalProcess);
   if (goal && goal->type == ttNetToMovie) return 1;
-  const std::uint32_t renders = Counts[crRender].lTotal;
+  const std::uint32_t renders = counts_[crRender].lTotal;
   if (renders > 1) return 0;
   if (renders == 1) return 2;
   return 3;
@@ -68,8 +68,8 @@ namespace {
 
 // The count row the frame figures describe, or null when there is none.
 const Job::sCount* FrameRow(const Job& job) {
-  if (job.Counts[crRender].lTotal > 0) return &job.Counts[crRender];
-  if (job.Counts[crDiskToNet].lTotal > 0) return &job.Counts[crDiskToNet];
+  if (job.Counts()[crRender].lTotal > 0) return &job.Counts()[crRender];
+  if (job.Counts()[crDiskToNet].lTotal > 0) return &job.Counts()[crDiskToNet];
   return nullptr;
 }
 
@@ -152,7 +152,7 @@ char* Job::GetStatusMessage(char* buf, std::size_t size) const {
   if (!buf || size == 0) return buf;
   const std::string head = fmt::sprintf("Job %s has ", szName);
   std::string tail;
-  if (Counts[crRender].lTotal > 0) tail = fmt::sprintf(" and requires %dMB to render", minVM);
+  if (counts_[crRender].lTotal > 0) tail = fmt::sprintf(" and requires %dMB to render", minVM);
   tail += ".  " + SubmittedByMessage() + ".";
   // The task list gets the room the fixed parts leave, at most its own buffer,
   // so a long list is cut and the submitter line still shows.
@@ -165,7 +165,7 @@ char* Job::GetStatusMessage(char* buf, std::size_t size) const {
 void Job::ShowLog(char filter) {
   Shell& shell = TheShell();
   shell.SetBusy(true);
-  std::unique_ptr<ProgressMessage> progress(shell.OpenProgress("Creating a formatted job log ..."));
+  std::unique_ptr<ProgressMessage> progress = shell.OpenProgress("Creating a formatted job log ...");
   Log.cFilter = filter;
   // Room for any path of the host, not only 255 characters.
   std::vector<char> path(4096, '\0');

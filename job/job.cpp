@@ -559,13 +559,24 @@ int Job::_hasBeenVisited(std::uint16_t process, std::uint32_t index) const {
 
 void Job::_addTaskDoneCount(std::uint32_t type, std::uint32_t n) {
   const int row = CountRowOf(type);
-  if (row >= 0) Counts[row].lDone += n;
+  if (row >= 0) counts_[row].lDone += n;
+}
+
+void Job::_subtractTaskDoneCount(std::uint32_t type) {
+  const int row = CountRowOf(type);
+  if (row >= 0) --counts_[row].lDone;
 }
 
 void Job::_addTaskErrored(std::uint32_t type, std::uint32_t n) {
   const int row = CountRowOf(type);
-  if (row >= 0) Counts[row].lErrored += n;
-  lErrors += n;
+  if (row >= 0) counts_[row].lErrored += n;
+  errors_ += n;
+}
+
+void Job::_subtractTaskErrored(std::uint32_t type) {
+  const int row = CountRowOf(type);
+  if (row >= 0) --counts_[row].lErrored;
+  --errors_;
 }
 
 void Job::_initTaskCounts() {
@@ -574,7 +585,7 @@ void Job::_initTaskCounts() {
 }
 
 void Job::_clearTaskCounts() {
-  for (sCount& count : Counts) count.lTotal = 0;
+  for (sCount& count : counts_) count.lTotal = 0;
   for (std::uint16_t p = 0; pProcs && p < wProcesses; ++p) pProcs[p].nTasks = 0;
   _markAllAsUnvisited();
 }
@@ -634,7 +645,7 @@ int Job::_countInOrder() {
     if (result == kWrongDirection) result = sweep(p, r, true);
     if (result != kSwept) return 0;
     const int row = CountRowOf(procs[p].type);
-    if (row >= 0) Counts[row].lTotal += procs[p].nTasks;
+    if (row >= 0) counts_[row].lTotal += procs[p].nTasks;
   }
   return 1;
 }
@@ -677,7 +688,7 @@ void Job::_countByWalk() {
   }
   for (std::uint16_t p = 0; p < processes; ++p) {
     const int row = CountRowOf(procs[p].type);
-    if (row >= 0) Counts[row].lTotal += procs[p].nTasks;
+    if (row >= 0) counts_[row].lTotal += procs[p].nTasks;
   }
 }
 

@@ -58,6 +58,10 @@ class Job : public cDListItem {
   Job& operator=(const Job&) = delete;
   ~Job() override;
 
+  // The job's serial number, never 0 and never given to another job of this
+  // run, so that a job made where a removed one was is still told apart.
+  std::uint64_t Serial() const { return serial_; }
+
   // Loads the job file, checks its graph, creates the process and output
   // directories, counts the tasks and creates the event log. 0 on success,
   // -1 on failure (reported here, once).
@@ -73,10 +77,34 @@ class Job : public cDListItem {
   // removed as links, never followed.
   void DeleteJobFiles();
 
-  // Completion and requeue.
-  // Hands `task` to `node`; on success the task is assigned and the job
-  // processing. A failure (reported by the node) changes nothing.
+  // A task's time on a node, and the operator's commands on the job.
+  // Hands `task` to `node`; on success the task is assigned and under way,
+  // and the job processing. A failure (reported by the node) changes nothing.
   void AssignTask(Node* node, Task& task);
+  // The node completed `task` (TaskDone with 0) in `cpuSeconds` of CPU time,
+  // which the job adds up; the task is no longer under way.
+  void TaskCompleted(Task& task, std::uint32_t cpuSeconds);
+  // The node gave `task` back with `code`: 7 and 24 queue it again, any
+  // other code errors it (TaskDone); the task is no longer under way.
+  void TaskGivenBack(Task& task, unsigned short code);
+  // Raises the memory a Render node needs to `mb` MB when that is more.
+  void RaiseMinVM(std::uint16_t mb);
+  // "Stop Job": no more tasks are handed out; tasks under way run to their end.
+  void Stop();
+  // "Restart Job": processing when tasks are under way, else waiting.
+  void Restart();
+  // "Delete Job": the job is removed once no task of it is under way.
+  void MarkForRemoval();
+
+  // Replay of the event log after a restart of the master. BeginReplay
+  // counts the CPU time from 0 again; ReplayResult takes the result a record
+  // gives for `task` as if the task were assigned (the outputs it frees are
+  // left for _freeUnneeded once the whole log is read) and adds the
+  // `cpuSeconds` it took.
+  void BeginReplay();
+  void ReplayResult(const Task& task, unsigned short result, std::uint32_t cpuSeconds);
+
+  // Completion and requeue.
   // Takes a node's result for an assigned task: 0 done, 7 and 24 back to
   // waiting, any other code errored. A task that is not assigned is ignored.
   // A task done frees the outputs that no remaining task needs.
@@ -140,12 +168,17 @@ class Job : public cDListItem {
   void _markAsVisited(std::uint16_t process, std::uint32_t index);
   int _hasBeenVisited(std::uint16_t process, std::uint32_t index) const;
 
-  // Counts.
+  // Counts, kept by the job alone: read them here.
   void _initTaskCounts();
-  void _addTaskDoneCount(std::uint32_t type, std::uint32_t n);
-  // Adds n to the errored count of the type's row and to lErrors;
-  // n = 0xFFFFFFFF subtracts 1.
-  void _addTaskErrored(std::uint32_t type, std::uint32_t n);
+  using CountTable = sCount[kCountRows];
+  // The count table, a row per count row of the task types.
+  const CountTable& Counts() const { return counts_; }
+  // Errored tasks of all types.
+  std::uint32_t lErrors() const { return errors_; }
+  // CPU seconds of completed tasks.
+  std::uint32_t lCpuTime() const { return cpuTime_; }
+  // Tasks under way on nodes.
+  std::uint16_t nActiveTasks() const { return activeTasks_; }
 
   // Whether a task counts as errored: it is errored itself, or it has at
   // least one valid input and every valid input's producer counts as errored.
@@ -158,9 +191,6 @@ class Job : public cDListItem {
   // Deletes the files of the available outputs among `outputs` and marks
   // them missing, listing each output directory once for all its outputs.
   void _delete(const std::vector<VL_Output>& outputs);
-  // TaskDone without the freeing: the task's and the job's states and
-  // counts. 1 when the result was taken (the task was assigned), else 0.
-  int _taskResult(const Task& task, unsigned short result);
   // Frees, with one _delete, what the done tasks among `tasks` leave
   // unneeded: their inputs and their own outputs that no goal task still
   // needs.
@@ -172,16 +202,12 @@ class Job : public cDListItem {
   void _requeueErrors(std::uint16_t process, std::uint32_t index);
 
   cJobLog Log;                    // the event log writer
-  std::uint32_t lCpuTime = 0;     // CPU seconds of completed tasks
-  std::uint16_t nActiveTasks = 0; // tasks under way on nodes
   JobState State = jsUnknown;
   std::uint16_t wProcesses = 0;
   std::uint16_t wGoalProcess = 0;
   std::uint32_t lGoalFirst = 0;
   std::uint32_t lGoalLast = 0;
   std::uint32_t lGoalStep = 1;
-  sCount Counts[kCountRows];
-  std::uint32_t lErrors = 0;      // errored tasks of all types
   std::int16_t bChanged = 1;      // the status row must be redrawn
   std::int16_t bNew = 1;          // not yet in the status window
   std::int16_t bRemove = 0;       // to be removed
@@ -191,6 +217,19 @@ class Job : public cDListItem {
   std::uint16_t minVM = 0;        // MB of virtual memory a Render node needs
 
  private:
+  // TaskDone without the freeing: the task's and the job's states and
+  // counts. 1 when the result was taken (the task was assigned), else 0.
+  int _taskResult(const Task& task, unsigned short result);
+  // The done count of the type's row, raised by n or lowered by one.
+  void _addTaskDoneCount(std::uint32_t type, std::uint32_t n);
+  void _subtractTaskDoneCount(std::uint32_t type);
+  // The errored count of the type's row and lErrors, raised by n or lowered
+  // by one.
+  void _addTaskErrored(std::uint32_t type, std::uint32_t n);
+  void _subtractTaskErrored(std::uint32_t type);
+  // Sets State, with bChanged when it changes.
+  void _setState(JobState state);
+
   // The process record of an existing task, or null.
   sProcInfo* _task(std::uint16_t process, std::uint32_t index) const;
   // The file of each of `outputs` in its output directory (the first whose
@@ -245,6 +284,13 @@ class Job : public cDListItem {
   // sweeps the tasks in this order.
   std::vector<std::uint16_t> vProcessRank;
 
+  CountTable counts_ = {};
+  std::uint32_t errors_ = 0;       // errored tasks of all types
+  std::uint32_t cpuTime_ = 0;      // CPU seconds of completed tasks
+  std::uint16_t activeTasks_ = 0;  // tasks under way on nodes
   std::uint32_t lGoalsDone = 0;  // goal tasks in tsDone
   std::uint16_t wWalk = 1;       // the current walk's stamp (1 to kMaxWalk)
+
+  static inline std::uint64_t lastSerial_ = 0;  // the serial of the newest job
+  const std::uint64_t serial_ = ++lastSerial_;
 };

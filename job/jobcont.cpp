@@ -12,7 +12,6 @@
 #include "core/usererror.h"
 #include "job/jobpaths.h"
 #include "log/joblist.h"
-#include "node/nodecont.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -93,7 +92,7 @@ void JobContainer::UpdateStatusWindow() {
   unsigned long active = 0;
   for (long i = 0; i < lCount; ++i) {
     Job* job = GetPtr(i);
-    active += job->nActiveTasks;
+    active += job->nActiveTasks();
     if (!status) continue;
     if (job->bNew) status->AddJob(job);
     if (job->bChanged) status->UpdateJobDisplay(job);
@@ -101,11 +100,11 @@ void JobContainer::UpdateStatusWindow() {
   if (status) status->SetNetStatus(bCanProcessJobs, active > 0);
 }
 
-void JobContainer::Cleanup(NodeContainer& nodes) {
+void JobContainer::Cleanup() {
   for (long i = 0; i < lCount;) {
     Job* job = GetPtr(i);
     if (job->bRemove) {
-      if (job->nActiveTasks > 0) {
+      if (job->nActiveTasks() > 0) {
         if (job->State == jsDeleted) {
           job->bNew = 0;
           job->bChanged = 0;
@@ -121,12 +120,11 @@ void JobContainer::Cleanup(NodeContainer& nodes) {
       RecordJobList();
       job->DeleteJobFiles();
       if (StatusView* status = TheShell().StatusWindow()) status->RemoveJob(job);
-      nodes.ForgetJob(job);  // no idle node may take a later job at this address for it
       delete job;
       continue;  // index i now holds the next job
     }
     const JobState before = job->State;
-    if (job->State == jsProcessing && job->nActiveTasks == 0) {
+    if (job->State == jsProcessing && job->nActiveTasks() == 0) {
       job->State = jsWaiting;
       job->bChanged = 1;
     }

@@ -5,8 +5,6 @@
 #include "base/list.h"
 #include "job/job.h"
 
-class NodeContainer;
-
 class JobContainer : public tDList<Job> {
  public:
   JobContainer() = default;
@@ -25,7 +23,7 @@ class JobContainer : public tDList<Job> {
   void UpdateStatusWindow();
   // Turns states after the cycle's events and removes jobs marked for
   // removal once no node works on them.
-  void Cleanup(NodeContainer& nodes);
+  void Cleanup();
   // Exchanges the positions of two different jobs.
   void PrioritySwap(Job* a, Job* b);
 

@@ -24,12 +24,11 @@ constexpr std::size_t kListPart = 31;
 
 using TaskSet = cListSet<cFrameProc>;
 
-// Sets `e`'s task assigned, then takes `result` for it; outputs are freed
+// Takes `result` for `e`'s task, which took `cpuSeconds`; outputs are freed
 // once the whole log is replayed. Returns the task.
-Task Finish(Job& job, const cFrameProc& e, unsigned short result) {
+Task Finish(Job& job, const cFrameProc& e, unsigned short result, std::uint32_t cpuSeconds) {
   const Task task{e.wProcess, e.lFrame};
-  job._taskState(task.wProcess, task.lIndex, tsAssigned);
-  job._taskResult(task, result);
+  job.ReplayResult(task, result, cpuSeconds);
   return task;
 }
 
@@ -80,7 +79,7 @@ void TaskSets::Replay(cLogRead& reader) {
 }
 
 int LoadJobList() {
-  std::unique_ptr<ProgressMessage> progress(TheShell().OpenProgress(""));
+  const std::unique_ptr<ProgressMessage> progress = TheShell().OpenProgress("");
   std::string list;
   if (platform::ReadWholeFile(JobListPath(), list) != 0) return 0;
   int line = 1;
@@ -112,7 +111,7 @@ int ReadJobLog(Job* job) {
   if (!job) return 0;
   cLogRead reader(job->szName);
   if (!reader.IsOpen()) return 0;
-  job->lCpuTime = 0;
+  job->BeginReplay();
   TaskSets sets;
   sets.Replay(reader);
   // The tasks that were out when the master stopped: back to their node if
@@ -129,13 +128,12 @@ int ReadJobLog(Job* job) {
   }
   for (int i = 0; i < sets.errored.Count(); ++i) {
     const cFrameProc e = sets.errored[i];
-    Finish(*job, e, static_cast<unsigned short>(e.lValue & 0xFFFF));
+    Finish(*job, e, static_cast<unsigned short>(e.lValue & 0xFFFF), 0);
   }
   std::vector<Task> done;
   for (int i = 0; i < sets.done.Count(); ++i) {
     const cFrameProc e = sets.done[i];
-    done.push_back(Finish(*job, e, tecDone));
-    job->lCpuTime += e.lValue;
+    done.push_back(Finish(*job, e, tecDone, e.lValue));
   }
   // What the replayed state no longer needs goes now, in one pass: a master
   // stopped after logging a completion but before freeing its outputs left
@@ -148,7 +146,7 @@ int RestartProcessing() {
   bRestarting = 1;
   LoadJobList();
   {
-    std::unique_ptr<ProgressMessage> progress(TheShell().OpenProgress(""));
+    const std::unique_ptr<ProgressMessage> progress = TheShell().OpenProgress("");
     for (long i = 0; i < Jobs.lCount; ++i) {
       Job* job = Jobs.GetPtr(i);
       if (!job) break;

@@ -131,7 +131,7 @@ std::string FormattedLog(const Job& job, char filter) {
                  DateString(reader.nDay, reader.nMonth, reader.nYear),
                  job.GetTaskDescription(process), StatusText(reader));
   }
-  return text + RenderSummary(table, job.Counts[crRender].lTotal);
+  return text + RenderSummary(table, job.Counts()[crRender].lTotal);
 }
 
 }  // namespace

@@ -217,25 +217,24 @@ void Node::GiveBackTask(NodeState state) {
 }
 
 void Node::RaiseJobMinVM(std::uint32_t mb) {
-  std::uint16_t need = static_cast<std::uint16_t>(mb);
-  if (bHasTask && need > pJob->minVM) pJob->minVM = need;
+  if (bHasTask) pJob->RaiseMinVM(static_cast<std::uint16_t>(mb));
 }
 
 int Node::AssignTask(Job* job, Task& newTask) {
-  const bool sameJob = job == pJob;
+  const bool sameJob = jobSerial_ != 0 && job->Serial() == jobSerial_;
   const unsigned short msg = sameJob ? nmNetRequestCurrentJobTask : nmNetRequestNewJobTask;
   if (!SendPacket(msg, newTask.wProcess, newTask.lIndex, sameJob ? nullptr : job->szName, 0)) {
     UserError(269, szName);
     return 0;
   }
   pJob = job;
+  jobSerial_ = job->Serial();
   bState = PROCESSING;
   task = newTask;
   bPercent = 0;
   bHasTask = true;
   bChanged = true;
   dwLastHeard = platform::TickSeconds();
-  ++job->nActiveTasks;
   job->Log.LogTaskEvent('A', static_cast<long>(task.lIndex), task.wProcess, szName, 0);
   return 1;
 }
@@ -249,10 +248,10 @@ void Node::AbortTask(unsigned short code) {
   // its producer runs again and this task waits for it, given back as a
   // cancel (so a restart reads it as queued, not failed).
   if (code == tecFrameNotFound && pJob->RequeueLostInputs(task)) code = tecUserCancel;
-  pJob->TaskDone(task, code);
+  pJob->TaskGivenBack(task, code);
   pJob->Log.LogTaskEvent('E', static_cast<long>(task.lIndex), task.wProcess, szName, code);
-  --pJob->nActiveTasks;
   pJob = nullptr;
+  jobSerial_ = 0;
   bHasTask = false;
   bChanged = true;
   bRunScheduler = 1;
@@ -267,9 +266,7 @@ int Node::TaskComplete(unsigned long cpuSeconds) {
   // cost a disk flush per task to guard against a power cut, not a crash of
   // the master (a completion lost that way is made good by running it again).
   pJob->Log.LogTaskEvent('C', static_cast<long>(task.lIndex), task.wProcess, szName, cpuSeconds);
-  pJob->TaskDone(task, tecDone);
-  pJob->lCpuTime += static_cast<std::uint32_t>(cpuSeconds);
-  --pJob->nActiveTasks;
+  pJob->TaskCompleted(task, static_cast<std::uint32_t>(cpuSeconds));
   // pJob stays, so the next task of the same job goes out as "current job".
   bHasTask = false;
   bChanged = true;

@@ -136,4 +136,7 @@ class Node : public cDListItem {
   void RaiseJobMinVM(std::uint32_t mb);
 
   bool bSpaceUnknownReported_ = false;  // the free-space failure was reported
+  // The serial of pJob's job, 0 while pJob is null: "the same job" is the
+  // same serial, since a later job may be made at a removed one's address.
+  std::uint64_t jobSerial_ = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/dosname.h"
@@ -18,8 +19,9 @@
 NodeContainer Nodes;
 
 Node* NodeContainer::AddNewNode(const char* name) {
-  Node* node = TheShell().CreateNode(name);
-  if (!node) return nullptr;
+  std::unique_ptr<Node> made = TheShell().CreateNode(name);
+  if (!made) return nullptr;
+  Node* node = made.release();  // the list owns its nodes
   Append(node);
   if (lCount == 1) EnableNodeMenu(1);
   return node;
@@ -171,7 +173,3 @@ int NodeContainer::DisconnectAllNodes() {
   return result;
 }
 
-void NodeContainer::ForgetJob(const Job* job) {
-  for (Node* node = Head(); node; node = Next(node))
-    if (node->pJob == job && !node->bHasTask) node->pJob = nullptr;
-}

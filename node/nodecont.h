@@ -10,8 +10,6 @@
 #include "base/list.h"
 #include "node/node.h"
 
-class Job;
-
 class NodeContainer : public tDList<Node> {
  public:
   NodeContainer() = default;
@@ -43,10 +41,6 @@ class NodeContainer : public tDList<Node> {
   // ever be serviced through them, so their nodes would wait for ever; with
   // their files gone they register again.
   void ReleaseStrandedNodes();
-  // Forgets `job` as the last job of the nodes that no longer work on it, so
-  // that a later job made at the same address is never taken for it. Called
-  // before a job is destroyed.
-  void ForgetJob(const Job* job);
 
  private:
   // Unlinks and deletes node `i` when it is disconnecting. True when it did.

@@ -77,9 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   RestartProcessing();
   Check(Jobs.lCount == 1);
   Job* loaded = Jobs.GetPtr(0);
-  Check(loaded->nActiveTasks == (node->bHasTask ? 1 : 0));
-  Check(AssignedTasks(*loaded) == loaded->nActiveTasks);
-  for (const Job::sCount& row : loaded->Counts) Check(row.lDone + row.lErrored <= row.lTotal);
+  Check(loaded->nActiveTasks() == (node->bHasTask ? 1 : 0));
+  Check(AssignedTasks(*loaded) == loaded->nActiveTasks());
+  for (const Job::sCount& row : loaded->Counts()) Check(row.lDone + row.lErrored <= row.lTotal);
 
   char path[256] = "";
   loaded->Log.SaveLog(loaded, path, sizeof path, 1);

@@ -46,10 +46,10 @@ class QuietShell : public Shell {
   int AskNodeDisconnect(const std::string&) override { return 1; }
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  Node* CreateNode(const char*) override { return nullptr; }
+  std::unique_ptr<Node> CreateNode(const char*) override { return nullptr; }
   Node* ActiveNode() override { return nullptr; }
   StatusView* StatusWindow() override { return nullptr; }
-  ProgressMessage* OpenProgress(const std::string&) override { return nullptr; }
+  std::unique_ptr<ProgressMessage> OpenProgress(const std::string&) override { return nullptr; }
   void SetBusy(bool) override {}
   int ShowFile(const std::string&, const std::string&) override { return 0; }
 };

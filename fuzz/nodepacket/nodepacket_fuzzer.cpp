@@ -56,10 +56,10 @@ std::uint32_t AssignedTasks(const Job& job) {
 void CheckTasks(NodeContainer& nodes, const Job& job) {
   const Node* node = nodes["N1"];
   const bool holds = node && node->bHasTask;
-  Check(job.nActiveTasks == (holds ? 1 : 0));
-  Check(AssignedTasks(job) == job.nActiveTasks);
+  Check(job.nActiveTasks() == (holds ? 1 : 0));
+  Check(AssignedTasks(job) == job.nActiveTasks());
   if (holds) Check(node->pJob == &job && job._taskState(node->task.wProcess, node->task.lIndex) == tsAssigned);
-  for (const Job::sCount& row : job.Counts) Check(row.lDone + row.lErrored <= row.lTotal);
+  for (const Job::sCount& row : job.Counts()) Check(row.lDone + row.lErrored <= row.lTotal);
 }
 
 // Plays a node event; a held NAME.OUT goes into `held`.

@@ -233,17 +233,17 @@ TEST_F(ConsoleTest, DisconnectRequeuesOrAbortsAndExitEndsOnlyWithEveryNodeGone) 
 
   Run("disconnect DROP abort");
   EXPECT_TRUE(drop.AllFilesGone());
-  EXPECT_EQ(1u, Jobs.GetPtr(0)->lErrors);  // aborted: the task is errored
+  EXPECT_EQ(1u, Jobs.GetPtr(0)->lErrors());  // aborted: the task is errored
   EXPECT_EQ("KEEP\tPROCESSING\t300\tANIM\t0\t0\n", Run("nodes"));
   Run("requeue ANIM");
-  EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors);
+  EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors());
 
   int outcome = cmdDone;
   Run("exit", &outcome);
   EXPECT_EQ(cmdEndProgram, outcome);
   EXPECT_TRUE(keep.AllFilesGone());
-  EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors);  // requeued, not errored
-  EXPECT_EQ(0, Jobs.GetPtr(0)->nActiveTasks);
+  EXPECT_EQ(0u, Jobs.GetPtr(0)->lErrors());  // requeued, not errored
+  EXPECT_EQ(0, Jobs.GetPtr(0)->nActiveTasks());
 }
 
 std::size_t Count(const std::string& text, const std::string& what) {

@@ -80,10 +80,10 @@ TEST_F(CommandsTest, DeleteOfAJobStillThereMarksIt) {
 TEST_F(CommandsTest, RequeueOfAJobNoLongerInTheContainerChangesNothing) {
   Job* job = Add("ANIM");
   jobtest::Finish(*job, 0, 0, tecGeneralTaskError);
-  ASSERT_EQ(1u, job->lErrors);
+  ASSERT_EQ(1u, job->lErrors());
   Jobs.Remove(job);
   EXPECT_EQ(cmdDone, DoCoreCommand(IDM_REDOERRS, job));
-  EXPECT_EQ(1u, job->lErrors);
+  EXPECT_EQ(1u, job->lErrors());
   delete job;
 }
 

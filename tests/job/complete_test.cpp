@@ -32,14 +32,14 @@ TEST_F(CompleteTest, ResultCodesMoveTheTaskAndItsCounts) {
     auto job = Load(Goal(0, 0, 1, 1, {Proc(0, 1)}));
     Finish(*job, 0, 0, row.result);
     EXPECT_EQ(job->_taskState(0, 0), row.state);
-    EXPECT_EQ(job->Counts[crRender].lDone, row.done);
-    EXPECT_EQ(job->Counts[crRender].lErrored, row.errored);
-    EXPECT_EQ(job->lErrors, row.errored);
+    EXPECT_EQ(job->Counts()[crRender].lDone, row.done);
+    EXPECT_EQ(job->Counts()[crRender].lErrored, row.errored);
+    EXPECT_EQ(job->lErrors(), row.errored);
     // A second report for the same task changes nothing.
     Task again{0, 0};
     job->TaskDone(again, 0);
     EXPECT_EQ(job->_taskState(0, 0), row.state);
-    EXPECT_EQ(job->Counts[crRender].lDone, row.done);
+    EXPECT_EQ(job->Counts()[crRender].lDone, row.done);
   }
 }
 
@@ -67,8 +67,8 @@ TEST_F(CompleteTest, ErroredJobIsRequeued) {
   EXPECT_EQ(job->State, jsWaiting);
   EXPECT_EQ(job->_taskState(0, 1), tsWaiting);
   EXPECT_EQ(job->_taskState(0, 0), tsDone);
-  EXPECT_EQ(job->Counts[crRender].lErrored, 0u);
-  EXPECT_EQ(job->lErrors, 0u);
+  EXPECT_EQ(job->Counts()[crRender].lErrored, 0u);
+  EXPECT_EQ(job->lErrors(), 0u);
   EXPECT_EQ(bRunScheduler, 1);
 }
 
@@ -86,7 +86,7 @@ TEST_F(CompleteTest, GoalWithOneHealthyAndOneErroredProducerIsNeitherErroredNorC
   job->RequeueErrors();
   EXPECT_EQ(job->_taskState(0, 0), tsWaiting);
   EXPECT_EQ(job->_taskState(1, 0), tsWaiting);
-  EXPECT_EQ(job->lErrors, 0u);
+  EXPECT_EQ(job->lErrors(), 0u);
 }
 
 TEST_F(CompleteTest, OutputsAreDeletedOnceNoRemainingTaskNeedsThem) {
@@ -261,7 +261,7 @@ TEST_F(CompleteTest, AssignmentGoesThroughTheNode) {
   job->AssignTask(&node, task);
   EXPECT_EQ(job->_taskState(0, 0), tsAssigned);
   EXPECT_EQ(job->State, jsProcessing);
-  EXPECT_EQ(job->nActiveTasks, 1);
+  EXPECT_EQ(job->nActiveTasks(), 1);
   cLogRead log("JOB1");
   ASSERT_EQ(log.NextEntry(), 1);
   EXPECT_EQ(log.cEvent, 'A');

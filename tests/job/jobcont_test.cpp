@@ -7,7 +7,7 @@
 
 #include "job/jobcont.h"
 #include "log/joblist.h"
-#include "node/nodecont.h"
+#include "node/node.h"
 #include "platform/dirsearch.h"
 #include "tests/job/jobfixture.h"
 
@@ -41,6 +41,16 @@ class JobContTest : public JobFixture {
     EXPECT_EQ(Jobs.AddNewJob(&job, name.c_str()), 0);
     return job;
   }
+  // Hands task `index` of `job` to a new node named `node`, which takes it.
+  Node& Hand(Job* job, const std::string& node, std::uint32_t index) {
+    dir.Write(node + ".IN", "");
+    dir.Write(node + ".OUT", "");
+    working.push_back(std::make_unique<Node>(node.c_str()));
+    Task task{0, index};
+    job->AssignTask(working.back().get(), task);
+    EXPECT_TRUE(working.back()->bHasTask);
+    return *working.back();
+  }
   std::vector<std::string> Names() {
     std::vector<std::string> names;
     for (long i = 0; i < Jobs.lCount; ++i) names.push_back(Jobs.GetPtr(i)->szName);
@@ -48,7 +58,7 @@ class JobContTest : public JobFixture {
   }
 
   RecordingStatus status;
-  NodeContainer nodes;
+  std::vector<std::unique_ptr<Node>> working;
 };
 
 TEST_F(JobContTest, NoticesAddJobsOnceAndAreDeleted) {
@@ -112,12 +122,11 @@ TEST_F(JobContTest, UnusableNoticeNamesAreRefusedWithoutTouchingAnything) {
 TEST_F(JobContTest, StatusWindowSeesNewAndChangedJobsAndTheNetStatus) {
   Job* job1 = Add("JOB1");
   Add("JOB2");
-  job1->nActiveTasks = 1;
+  Hand(job1, "N1", 0);
   Jobs.UpdateStatusWindow();
   EXPECT_EQ(status.calls, (std::vector<std::string>{"add JOB1", "update JOB1", "add JOB2", "update JOB2",
                                                     "net 1 1"}));
-  job1->State = jsProcessing;
-  Jobs.Cleanup(nodes);
+  Jobs.Cleanup();
   status.calls.clear();
   Jobs.UpdateStatusWindow();
   EXPECT_EQ(status.calls, (std::vector<std::string>{"net 1 1"}));
@@ -126,10 +135,10 @@ TEST_F(JobContTest, StatusWindowSeesNewAndChangedJobsAndTheNetStatus) {
 TEST_F(JobContTest, CleanupTurnsProcessingJobsWithoutTasksToWaiting) {
   Job* job = Add("JOB1");
   job->State = jsProcessing;
-  Jobs.Cleanup(nodes);
+  Jobs.Cleanup();
   EXPECT_EQ(job->State, jsWaiting);
   EXPECT_EQ(job->bChanged, 1);  // kept for one more cycle's redraw
-  Jobs.Cleanup(nodes);
+  Jobs.Cleanup();
   EXPECT_EQ(job->bChanged, 0);
   EXPECT_EQ(job->bNew, 0);
 }
@@ -138,16 +147,18 @@ TEST_F(JobContTest, RemovedJobShowsDeletedUntilItsTasksEndThenGoesWithItsFiles) 
   Job* job1 = Add("JOB1");
   Job* job2 = Add("JOB2");
   Add("JOB3");
+  Node& first = Hand(job1, "N1", 0);
+  Node& second = Hand(job1, "N2", 1);
   job1->bRemove = 1;
-  job1->nActiveTasks = 2;
   job2->bRemove = 1;
-  Jobs.Cleanup(nodes);
+  Jobs.Cleanup();
   EXPECT_EQ(job1->State, jsDeleted);
   EXPECT_EQ(Names(), (std::vector<std::string>{"JOB1", "JOB3"}));
   EXPECT_FALSE(platform::FileExists(dir.File("JOB2")));
-  job1->nActiveTasks = 0;
+  first.AbortTask(tecUserCancel);
+  second.AbortTask(tecUserCancel);
   status.calls.clear();
-  Jobs.Cleanup(nodes);
+  Jobs.Cleanup();
   EXPECT_EQ(Names(), std::vector<std::string>{"JOB3"});
   EXPECT_EQ(status.calls, std::vector<std::string>{"remove JOB1"});
   EXPECT_FALSE(platform::FileExists(dir.File("JOB1")));
@@ -157,7 +168,7 @@ TEST_F(JobContTest, RemovedJobShowsDeletedUntilItsTasksEndThenGoesWithItsFiles) 
 TEST_F(JobContTest, TwoNeighboursMarkedForRemovalGoInOneCleanup) {
   Add("JOB1")->bRemove = 1;
   Add("JOB2")->bRemove = 1;
-  Jobs.Cleanup(nodes);
+  Jobs.Cleanup();
   EXPECT_EQ(Jobs.lCount, 0);
   EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 0 Jobs\r\n");
 }

@@ -150,8 +150,8 @@ TEST_F(JobLoadTest, TaskCountCountsEachNeededTaskOnce) {
   EXPECT_EQ(job->pProcs[0].nTasks, 1u);
   EXPECT_EQ(job->pProcs[1].nTasks, 0u);
   EXPECT_EQ(job->pProcs[2].nTasks, 2u);
-  EXPECT_EQ(job->Counts[crRender].lTotal, 1u);
-  EXPECT_EQ(job->Counts[crNetToDisk].lTotal, 2u);
+  EXPECT_EQ(job->Counts()[crRender].lTotal, 1u);
+  EXPECT_EQ(job->Counts()[crNetToDisk].lTotal, 2u);
 }
 
 TEST_F(JobLoadTest, TaskCountsHoldWhateverWayTheInputsRun) {
@@ -185,7 +185,7 @@ TEST_F(JobLoadTest, TaskCountsHoldWhateverWayTheInputsRun) {
       EXPECT_EQ(job->pProcs[p].nTasks, row.tasks[p]) << "process " << p;
       total += row.tasks[p];
     }
-    EXPECT_EQ(job->Counts[crRender].lTotal, total);
+    EXPECT_EQ(job->Counts()[crRender].lTotal, total);
   }
 }
 
@@ -233,12 +233,12 @@ TEST_F(JobLoadTest, ALongChainLoadsCountsCompletesAndRequeuesWithoutDeepRecursio
   // Frame i consumes frame i - 1 of the same process; the goal is the last frame.
   const std::uint32_t last = 65534;
   auto job = Load(Goal(0, last, last, 1, {Proc(0, last, 1, ttRender, {Linear(0, 1, 1, last, 1, 0xFFFFFFFFu)})}));
-  EXPECT_EQ(job->Counts[crRender].lTotal, last + 1);
+  EXPECT_EQ(job->Counts()[crRender].lTotal, last + 1);
   Finish(*job, 0, 0, 12);
   EXPECT_EQ(job->subGoalErrors(), 1u);
   EXPECT_EQ(job->State, jsErrored);
   job->RequeueErrors();
-  EXPECT_EQ(job->lErrors, 0u);
+  EXPECT_EQ(job->lErrors(), 0u);
   EXPECT_EQ(job->State, jsWaiting);
   Finish(*job, 0, 0);
   EXPECT_EQ(job->_outputState(0, 1, 0), osAvailable);  // the last frame still needs it

@@ -2,6 +2,8 @@
 // removal of disconnected nodes and the operator's disconnect commands.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "platform/files.h"
 #include "tests/node/node_fixture.h"
 
@@ -203,16 +205,22 @@ TEST_F(DisconnectAll, EveryNodeGoesAfterYesToAll) {
   EXPECT_EQ(shell.questions.size(), 2u);
 }
 
-TEST_F(Container, ForgottenJobIsNeverTakenForTheCurrentOne) {
+TEST_F(Container, JobMadeWhereARemovedOneWasComesAsANewJob) {
   ScriptedNode agent = Agent("NODE1");
   Node* node = Activate(agent);
-  Job& job = MakeJob();
-  Give(node, agent, job, 0);
+  std::optional<Job> slot;  // the second job is made at the first one's address
+  slot.emplace("JOB1");
+  LoadJob(*slot);
+  const Job* first = &*slot;
+  Give(node, agent, *slot, 0);
   Report(agent, nmNodeTaskComplete);
-  nodes.ForgetJob(&job);
-  EXPECT_EQ(node->pJob, nullptr);
-  NetPacket sent = Give(node, agent, job, 1);
+  slot.reset();
+  slot.emplace("JOB2");
+  LoadJob(*slot);
+  ASSERT_EQ(&*slot, first);
+  NetPacket sent = Give(node, agent, *slot, 1);
   EXPECT_EQ(sent.wMsg, nmNetRequestNewJobTask);
+  EXPECT_STREQ(sent.szJobName, "JOB2");
 }
 
 }  // namespace

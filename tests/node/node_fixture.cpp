@@ -6,17 +6,20 @@
 namespace testing_support {
 
 Job& NodeLinkTest::MakeJob(const char* name) {
+  jobs.push_back(std::make_unique<Job>(name));
+  LoadJob(*jobs.back());
+  return *jobs.back();
+}
+
+void NodeLinkTest::LoadJob(Job& job) {
   jobwriter::JobSpec shape;
   shape.goalLast = 9;
   jobwriter::ProcessSpec frames;
   frames.last = 9;
   shape.processes.push_back(frames);
-  jobs.push_back(std::make_unique<Job>(name));
-  Job& job = *jobs.back();
   EXPECT_EQ(platform::MakeDirectory(job.JobDirectory()), 0);
   EXPECT_EQ(jobwriter::WriteJobFile(job.JobFilePath(), shape), 0);
   EXPECT_EQ(job.LoadJobRec(), 0);
-  return job;
 }
 
 NetPacket NodeLinkTest::Give(Node* node, ScriptedNode& agent, Job& job, std::uint32_t frame) {

@@ -32,9 +32,9 @@ class CountingNode : public Node {
 
 class NodeShell : public RecordingShell {
  public:
-  Node* CreateNode(const char* name) override {
+  std::unique_ptr<Node> CreateNode(const char* name) override {
     createdNodes.push_back(name);
-    return createNodes ? new CountingNode(name, redraws) : nullptr;
+    return createNodes ? std::make_unique<CountingNode>(name, redraws) : nullptr;
   }
   std::map<std::string, int> redraws;
 };
@@ -111,6 +111,8 @@ class NodeLinkTest : public ::testing::Test {
 
   // A loaded job `name` of ten render frames 0 to 9, all of them the goal.
   Job& MakeJob(const char* name = "JOB1");
+  // Writes the job file of such a job for `job` and loads it.
+  void LoadJob(Job& job);
 
   // Hands frame `frame` of `job` to `node` as the scheduler does, and lets
   // the agent take the packet.

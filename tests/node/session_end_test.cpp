@@ -92,8 +92,8 @@ TEST_F(SessionEnd, TaskOfAnEndedSessionGoesBackToWaiting) {
     }
     EXPECT_EQ(nodes[agent.name().c_str()], nullptr);
     EXPECT_EQ(job._taskState(0, frame), tsWaiting);
-    EXPECT_EQ(job.lErrors, 0u);
-    EXPECT_EQ(job.nActiveTasks, 0);
+    EXPECT_EQ(job.lErrors(), 0u);
+    EXPECT_EQ(job.nActiveTasks(), 0);
     EXPECT_EQ(Events(job).back(), (LoggedEvent{'E', frame, agent.name(), tecUserCancel}));
     EXPECT_EQ(Replayed(job, frame), tsWaiting);
     ++frame;

@@ -112,7 +112,7 @@ TEST_F(Session, TaskCompletedAtOnce) {
   EXPECT_EQ(sent.dwArg, 3u);
   EXPECT_STREQ(sent.szJobName, "JOB1");
   EXPECT_EQ(node->bState, PROCESSING);
-  EXPECT_EQ(job.nActiveTasks, 1);
+  EXPECT_EQ(job.nActiveTasks(), 1);
 
   Report(agent, nmNodeSendsUpdatedStatus, 0x1242);  // percent in the low 8 bits
   EXPECT_EQ(node->bPercent, 0x42);
@@ -126,8 +126,8 @@ TEST_F(Session, TaskCompletedAtOnce) {
   EXPECT_EQ(node->pJob, &job);
   EXPECT_EQ(bRunScheduler, 1);
   EXPECT_EQ(job._taskState(0, 3), tsDone);
-  EXPECT_EQ(job.nActiveTasks, 0);
-  EXPECT_EQ(job.lCpuTime, 125u);
+  EXPECT_EQ(job.nActiveTasks(), 0);
+  EXPECT_EQ(job.lCpuTime(), 125u);
   EXPECT_EQ(Events(job), (std::vector<LoggedEvent>{{'A', 3, "NODE1", 0}, {'C', 3, "NODE1", 125}}));
 
   // The next task of the same job goes out without the name.
@@ -168,8 +168,8 @@ TEST_F(Session, TaskCompletedThroughHoldingAndWriting) {
   Report(agent, nmNodeWriteComplete, 0, 77);
   EXPECT_EQ(node->bState, ACTIVE);
   EXPECT_EQ(job._taskState(0, 5), tsDone);
-  EXPECT_EQ(job.lCpuTime, 77u);
-  EXPECT_EQ(job.nActiveTasks, 0);
+  EXPECT_EQ(job.lCpuTime(), 77u);
+  EXPECT_EQ(job.nActiveTasks(), 0);
   EXPECT_TRUE(shell.errorLines.empty());
 }
 
@@ -219,7 +219,7 @@ TEST_F(Session, HoldingNodeWhoseJobWasDeletedDropsItsResult) {
   ASSERT_TRUE(dump);
   EXPECT_EQ(dump->wMsg, nmNetRequestDumpWrite);
   EXPECT_EQ(Events(job).back(), (LoggedEvent{'E', 2, "NODE1", 7}));
-  EXPECT_EQ(job.nActiveTasks, 0);
+  EXPECT_EQ(job.nActiveTasks(), 0);
 }
 
 // Every road on which a task goes back to its job: the code decides whether
@@ -264,7 +264,7 @@ TEST_F(Session, ErrorRoads) {
     EXPECT_EQ(node->pJob, nullptr);
     EXPECT_EQ(job._taskState(0, frame), c.task);
     EXPECT_EQ(job.minVM, c.minVM);
-    EXPECT_EQ(job.nActiveTasks, 0);
+    EXPECT_EQ(job.nActiveTasks(), 0);
     EXPECT_EQ(Events(job).back(), (LoggedEvent{'E', frame, node->szName, c.code}));
     ++frame;
   }
@@ -443,7 +443,7 @@ TEST_F(Session, FailedHandOverLeavesEverythingAsItWas) {
   EXPECT_TRUE(shell.HasError(269));
   EXPECT_EQ(node->bState, ACTIVE);
   EXPECT_EQ(node->pJob, nullptr);
-  EXPECT_EQ(job.nActiveTasks, 0);
+  EXPECT_EQ(job.nActiveTasks(), 0);
   EXPECT_TRUE(Events(job).empty());
 }
 

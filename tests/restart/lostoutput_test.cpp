@@ -133,7 +133,7 @@ TEST_F(LostOutputTest, InputWhoseFileIsGoneIsMadeAgainByItsProducers) {
   ASSERT_TRUE(RunUntil(Complete));
   EXPECT_TRUE(EveryFrameStored("COMP"));
   EXPECT_EQ(node.framesNotFound, 1);
-  EXPECT_EQ(job->lErrors, 0u);
+  EXPECT_EQ(job->lErrors(), 0u);
   EXPECT_EQ(job->GetFramesRendered(), 2 * kFrames);
   EXPECT_EQ(shell->ErrorTexts(),
             (std::vector<std::string>{"Output of process 1 task 0 of job <COMP> is gone; the task is queued again",
@@ -149,7 +149,7 @@ TEST_F(LostOutputTest, FrameNotFoundWithEveryInputThereErrorsTheTask) {
   node.failOnce = Task{1, 0};
   node.Register();
   ASSERT_TRUE(RunUntil([job] { return job->_taskState(1, 0) == tsErrored; }));
-  EXPECT_EQ(job->lErrors, 1u);
+  EXPECT_EQ(job->lErrors(), 1u);
   EXPECT_EQ(job->_taskState(0, 0), tsDone);
   EXPECT_NE(LogText("COMP").find(Rec('E', 0, 1, "FAST", tecFrameNotFound)), std::string::npos);
   EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);

@@ -111,7 +111,7 @@ TEST_F(RestartTest, CancelStopsLoadingButLoadedJobsAreReplayed) {
   WriteList("JOB1\r\nJOB2\r\n");
   RestartProcessing();
   ASSERT_EQ(JobNames(), std::vector<std::string>{"JOB1"}) << ::testing::PrintToString(shell->errorLines);
-  EXPECT_EQ(Jobs.GetPtr(0)->lCpuTime, 30u);
+  EXPECT_EQ(Jobs.GetPtr(0)->lCpuTime(), 30u);
   EXPECT_EQ(Jobs.GetPtr(0)->State, jsComplete);
 }
 
@@ -142,9 +142,9 @@ TEST_F(RestartTest, ReplayGivesEachTaskTheStateOfItsLastEvent) {
     WriteLog(c.name, c.log);
     EXPECT_EQ(ReadJobLog(job), 1) << c.name;
     EXPECT_EQ(job->_taskState(0, 5), c.state) << c.name;
-    EXPECT_EQ(job->lCpuTime, c.cpu) << c.name;
+    EXPECT_EQ(job->lCpuTime(), c.cpu) << c.name;
     EXPECT_EQ(LogText(c.name), c.log + c.appended) << c.name;
-    EXPECT_EQ(job->lErrors, c.state == tsErrored ? 1u : 0u) << c.name;
+    EXPECT_EQ(job->lErrors(), c.state == tsErrored ? 1u : 0u) << c.name;
   }
   EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
 }
@@ -174,7 +174,7 @@ TEST_F(RestartTest, TaskJobDoesNotHaveIsNeverSentToNode) {
   WriteLog("JOB1", Rec('A', 1, 8, "N1") + Rec('A', 10, 0, "N1"));
   EXPECT_EQ(ReadJobLog(job), 1);
   EXPECT_FALSE(node->bHasTask);
-  EXPECT_EQ(job->nActiveTasks, 0);
+  EXPECT_EQ(job->nActiveTasks(), 0);
   EXPECT_EQ(dir.Read("N1.IN"), "");
 }
 
@@ -186,17 +186,19 @@ TEST_F(RestartTest, TornLineCostsOnlyItself) {
   EXPECT_EQ(ReadJobLog(job), 1);
   EXPECT_EQ(job->_taskState(0, 1), tsDone);
   EXPECT_EQ(job->_taskState(0, 3), tsDone);
-  EXPECT_EQ(job->lCpuTime, 220u);
+  EXPECT_EQ(job->lCpuTime(), 220u);
   EXPECT_EQ(shell->ErrorTexts(), std::vector<std::string>{"Bad log record: C 2 0 N1 19"});
 }
 
 TEST_F(RestartTest, UnreadableLogKeepsLoadedStates) {
   Job* job = AddJob("JOB1", Renders(2));
-  job->lCpuTime = 42;
+  WriteLog("JOB1", Rec('A', 0, 0, "N1") + Rec('C', 0, 0, "N1", 42));
+  ASSERT_EQ(ReadJobLog(job), 1);
   platform::RemoveFile(dir.File("JOB1/JOB1.LOG"));
   EXPECT_EQ(ReadJobLog(job), 0);
-  EXPECT_EQ(job->lCpuTime, 42u);
-  EXPECT_EQ(job->_taskState(0, 0), tsWaiting);
+  EXPECT_EQ(job->lCpuTime(), 42u);
+  EXPECT_EQ(job->_taskState(0, 0), tsDone);
+  EXPECT_EQ(job->_taskState(0, 1), tsWaiting);
   EXPECT_TRUE(shell->HasError(257));
 }
 
@@ -215,7 +217,7 @@ TEST_F(RestartTest, RestartResumesJobsInEveryState) {
   Job* done = Jobs.GetPtr(0);
   EXPECT_EQ(done->State, jsComplete);
   EXPECT_EQ(done->bRemove, 1);
-  EXPECT_EQ(done->lCpuTime, 11u);
+  EXPECT_EQ(done->lCpuTime(), 11u);
 
   Job* half = Jobs.GetPtr(1);
   EXPECT_EQ(half->State, jsWaiting);
@@ -223,7 +225,7 @@ TEST_F(RestartTest, RestartResumesJobsInEveryState) {
   EXPECT_EQ(half->_taskState(0, 1), tsDone);
   EXPECT_EQ(half->_taskState(0, 2), tsWaiting);
   EXPECT_EQ(half->GetFramesQueued(), 1u);
-  EXPECT_EQ(half->lCpuTime, 9u);
+  EXPECT_EQ(half->lCpuTime(), 9u);
 
   Job* fresh = Jobs.GetPtr(2);
   EXPECT_EQ(fresh->State, jsWaiting);

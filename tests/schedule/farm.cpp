@@ -113,14 +113,14 @@ std::string Difference(Farm& a, Farm& b) {
     const Job& x = *a.job(j);
     const Job& y = *b.job(j);
     const auto name = std::string("job ") + x.szName + ": ";
-    if (x.State != y.State || x.bRemove != y.bRemove || x.lErrors != y.lErrors ||
-        x.nActiveTasks != y.nActiveTasks || x.minVM != y.minVM) {
-      out << name << "state " << int(x.State) << "/" << int(y.State) << ", errors " << x.lErrors << "/"
-          << y.lErrors << ", active " << x.nActiveTasks << "/" << y.nActiveTasks;
+    if (x.State != y.State || x.bRemove != y.bRemove || x.lErrors() != y.lErrors() ||
+        x.nActiveTasks() != y.nActiveTasks() || x.minVM != y.minVM) {
+      out << name << "state " << int(x.State) << "/" << int(y.State) << ", errors " << x.lErrors() << "/"
+          << y.lErrors() << ", active " << x.nActiveTasks() << "/" << y.nActiveTasks();
       return out.str();
     }
     for (int row = 0; row < kCountRows; ++row) {
-      if (x.Counts[row].lDone != y.Counts[row].lDone || x.Counts[row].lErrored != y.Counts[row].lErrored) {
+      if (x.Counts()[row].lDone != y.Counts()[row].lDone || x.Counts()[row].lErrored != y.Counts()[row].lErrored) {
         return name + "counts of row " + std::to_string(row);
       }
     }

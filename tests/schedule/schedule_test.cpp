@@ -151,14 +151,16 @@ TEST_F(ScheduleTest, SearchErrorsTasksThatCanNeverRun) {
 TEST_F(ScheduleTest, DoneProducerWhoseOutputIsGoneRunsAgain) {
   Build({{JobEntry{"D", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 1, 0, 0)})})}},
          {NodeOf("N1")},
-         {{0, 0, 0, 0, tsDone}, {0, 0, 0, 1, osMissing}}});
+         {{0, 0, 0, 0, tsAssigned}}});
   Job& job = *farm->job(0);
-  job._addTaskDoneCount(ttRender, 1);  // as the producer's completion counted it
+  Task producer{0, 0};
+  job.TaskDone(producer, 0);  // done and counted; then its output is lost
+  job._outputState(0, 1, 0, osMissing);
   Step();
   EXPECT_EQ(AllHeld(), (std::vector<std::string>{"D 0:0"}));
   EXPECT_EQ(job._taskState(1, 0), tsWaiting);
-  EXPECT_EQ(job.Counts[crRender].lDone, 0u);
-  EXPECT_EQ(job.lErrors, 0u);
+  EXPECT_EQ(job.Counts()[crRender].lDone, 0u);
+  EXPECT_EQ(job.lErrors(), 0u);
   EXPECT_EQ(shell->ErrorTexts(),
             std::vector<std::string>{"Output of process 0 task 0 of job <D> is gone; the task is queued again"});
 }

@@ -68,15 +68,15 @@ void RecordingShell::EnableMenuItem(int command, bool enabled) { menuEnabled[com
 
 void RecordingShell::CheckMenuItem(int command, bool checked) { menuChecked[command] = checked; }
 
-Node* RecordingShell::CreateNode(const char* name) {
+std::unique_ptr<Node> RecordingShell::CreateNode(const char* name) {
   createdNodes.push_back(name ? name : "");
   if (!createNodes) return nullptr;
-  return new Node(name ? name : "");
+  return std::make_unique<Node>(name ? name : "");
 }
 
-ProgressMessage* RecordingShell::OpenProgress(const std::string& text) {
+std::unique_ptr<ProgressMessage> RecordingShell::OpenProgress(const std::string& text) {
   progressTexts.push_back(text);
-  return new RecordingProgress(*this);
+  return std::make_unique<RecordingProgress>(*this);
 }
 
 void RecordingShell::SetBusy(bool on) {

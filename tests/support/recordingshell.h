@@ -39,10 +39,10 @@ class RecordingShell : public Shell {
   int AskNodeDisconnect(const std::string& nodeName) override;
   void EnableMenuItem(int command, bool enabled) override;
   void CheckMenuItem(int command, bool checked) override;
-  Node* CreateNode(const char* name) override;
+  std::unique_ptr<Node> CreateNode(const char* name) override;
   Node* ActiveNode() override { return activeNode; }
   StatusView* StatusWindow() override { return statusWindow; }
-  ProgressMessage* OpenProgress(const std::string& text) override;
+  std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) override;
   void SetBusy(bool busy) override;
   int ShowFile(const std::string& editor, const std::string& path) override;
 
