@@ -18,6 +18,7 @@
 #include "core/shell.h"
 #include "job/job.h"
 #include "job/jobfile.h"
+#include "node/node.h"
 #include "platform/files.h"
 #include "tests/jobfile/literaljobfile.h"
 #include "tests/support/tempdir.h"
