@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libfmt-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libxmp-dev
+  lintian man-db
 )
 
 missing=()

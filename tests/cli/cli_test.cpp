@@ -57,7 +57,7 @@ Outcome RunProgram(const std::string& program, const std::vector<std::string>& a
 }
 
 struct Case {
-  const char* program;  // "velmora", "vlnode", "vljob" or "tandrilo"
+  const char* program;  // "velmora", "vlnode", "vljob", "vlprobe" or "tandrilo"
   std::vector<std::string> args;
   int code;
   std::string out;  // what stdout starts with
@@ -68,6 +68,7 @@ std::string PathOf(const std::string& program) {
   if (program == "velmora") return VL_VELMORA;
   if (program == "vlnode") return VL_VLNODE;
   if (program == "vljob") return VL_VLJOB;
+  if (program == "vlprobe") return VL_VLPROBE;
 #ifdef VL_TANDRILO
   if (program == "tandrilo") return VL_TANDRILO;
 #endif
@@ -78,7 +79,7 @@ TEST(CommandLine, HelpVersionDosSwitchesAndBadOptionsOfEveryProgram) {
   const Case cases[] = {
       {"velmora", {"--help"}, 0, "Usage: velmora [OPTION]...\n", ""},
       {"velmora", {"-h"}, 0, "Usage: velmora [OPTION]...\n", ""},
-      {"velmora", {"--version"}, 0, "velmora ", ""},
+      {"velmora", {"--version"}, 0, "velmora " VL_VERSION "\n", ""},
       // DOS switches and words are taken in their place, options after them too.
       {"velmora", {"/A", "/i", "/Pother.ini", "stray", "--help"}, 0, "Usage: velmora", ""},
       {"velmora", {"/P", "/etc/velmora.ini", "/X", "--version"}, 0, "velmora ", ""},
@@ -88,7 +89,7 @@ TEST(CommandLine, HelpVersionDosSwitchesAndBadOptionsOfEveryProgram) {
       {"velmora", {"--activate=1"}, 2, "", "option '--activate' doesn't allow an argument"},
       {"velmora", {"--tick-ms", "0"}, 2, "", "invalid value '0' for option '--tick-ms' (1 to 3600000)"},
       {"vlnode", {"--help"}, 0, "Usage: vlnode --shared DIR --name NAME [options]\n", ""},
-      {"vlnode", {"--version"}, 0, "vlnode 1.0\n", ""},
+      {"vlnode", {"--version"}, 0, "vlnode " VL_VERSION "\n", ""},
       {"vlnode", {"--bogus"}, 2, "", "unrecognized option '--bogus'"},
       {"vlnode", {"--shared", "d", "--name"}, 2, "", "option '--name' requires an argument"},
       {"vlnode", {"--rating", "0"}, 2, "", "invalid value '0' for option '--rating' (1 to 65535)"},
@@ -98,13 +99,18 @@ TEST(CommandLine, HelpVersionDosSwitchesAndBadOptionsOfEveryProgram) {
       {"vlnode", {"/A"}, 2, "", "unexpected argument '/A'"},
       {"vlnode", {"--shared", "d"}, 2, "", "options '--shared' and '--name' are required"},
       {"vljob", {"--help"}, 0, "Usage: vljob --shared DIR --name JOB --frames A-B [options]\n", ""},
-      {"vljob", {"--version"}, 0, "vljob 1.0\n", ""},
+      {"vljob", {"--version"}, 0, "vljob " VL_VERSION "\n", ""},
       {"vljob", {"-x"}, 2, "", "unrecognized option '-x'"},
       {"vljob", {"--frames", "a-b"}, 2, "", "invalid value 'a-b' for option '--frames' (A-B or A, in frame numbers)"},
       {"vljob", {"--movie=yes"}, 2, "", "option '--movie' doesn't allow an argument"},
       {"vljob", {"--comp", "x"}, 2, "", "option '--comp' is ambiguous"},
       {"vljob", {"--min-vm"}, 2, "", "option '--min-vm' requires an argument"},
       {"vljob", {"--", "stray"}, 2, "", "unexpected argument 'stray'"},
+      {"vlprobe", {"--help"}, 0, "Usage: vlprobe [--hold] DIR\n", ""},
+      {"vlprobe", {"--version"}, 0, "vlprobe " VL_VERSION "\n", ""},
+      {"vlprobe", {}, 2, "", "the directory to check is missing"},
+      {"vlprobe", {"a", "b"}, 2, "", "unexpected argument 'b'"},
+      {"vlprobe", {"--hold=1", "a"}, 2, "", "option '--hold' doesn't allow an argument"},
       {"tandrilo", {"--help"}, 0, "Usage: tandrilo [OPTION]...\n", ""},
       {"tandrilo", {"--bogus"}, 2, "", "unrecognized option '--bogus'"},
       {"tandrilo", {"--help=1"}, 2, "", "option '--help' doesn't allow an argument"},

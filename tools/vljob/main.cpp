@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
       std::fputs(SubmitUsage(), stdout);
       return 0;
     case ParseResult::Version:
-      std::puts("vljob 1.0");
+      std::printf("vljob %s\n", VL_VERSION);
       return 0;
     case ParseResult::Error:
       std::fprintf(stderr, "vljob: %s\nTry 'vljob --help' for more information.\n", error.c_str());

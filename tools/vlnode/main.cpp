@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
       std::fputs(AgentUsage(), stdout);
       return 0;
     case AgentParse::Version:
-      std::puts("vlnode 1.0");
+      std::printf("vlnode %s\n", VL_VERSION);
       return 0;
     case AgentParse::Error:
       std::fprintf(stderr, "vlnode: %s\nTry 'vlnode --help' for more information.\n", error.c_str());
