@@ -21,12 +21,11 @@
 #include <string>
 
 #include "bench/common/againstbaseline.h"
-#include "core/globals.h"
+#include "bench/common/shareddir.h"
 #include "job/job.h"
 #include "job/jobwriter.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -49,31 +48,19 @@ jobwriter::JobSpec MovieJob(std::uint32_t frames) {
   return job;
 }
 
-// A shared directory for the jobs, removed at exit.
-class SharedDir {
- public:
-  SharedDir() : dir_(temp_.path()) { WinApp::szNetDir = dir_ + "/"; }
-  // The job MOVn of `frames` frames, written once.
-  std::string Job(std::uint32_t frames) const {
-    const std::string name = "MOV" + std::to_string(frames);
-    const std::string jobDir = dir_ + "/" + name;
-    if (!platform::FileExists(jobDir + "/" + name + ".JOB") &&
-        (platform::MakeDirectory(jobDir) ||
-         jobwriter::WriteJobFile(jobDir + "/" + name + ".JOB", MovieJob(frames))))
-      std::abort();
-    return name;
-  }
-  std::string OutputDir(const std::string& job) const { return dir_ + "/" + job + "/PROC0/OUTPUT1/"; }
-
- private:
-  testing_support::TempDir temp_;
-  const std::string dir_;
-};
-
-const SharedDir& Shared() {
-  static SharedDir dir;
+const BenchSharedDir& Shared() {
+  static BenchSharedDir dir;
   return dir;
 }
+
+// The job MOVn of `frames` frames, written once.
+std::string MovieJobName(std::uint32_t frames) {
+  const std::string name = "MOV" + std::to_string(frames);
+  if (!platform::FileExists(Shared().JobFile(name))) Shared().WriteJob(name, MovieJob(frames));
+  return name;
+}
+
+std::string OutputDir(const std::string& job) { return Shared().File(job + "/PROC0/OUTPUT1/"); }
 
 // Writes the frame files a render node leaves in `outDir`.
 void WriteFrames(const std::string& outDir, std::uint32_t frames) {
@@ -88,8 +75,8 @@ std::size_t ListOnce(const std::string& outDir) { return platform::FindFiles(out
 
 void BM_ListOutputDir(benchmark::State& state) {
   const auto frames = static_cast<std::uint32_t>(state.range(0));
-  const std::string job = Shared().Job(frames);
-  const std::string outDir = Shared().OutputDir(job);
+  const std::string job = MovieJobName(frames);
+  const std::string outDir = OutputDir(job);
   {  // the load makes the job's directories
     ::Job loaded(job.c_str());
     if (loaded.LoadJobRec() != 0) std::abort();
@@ -101,8 +88,8 @@ void BM_ListOutputDir(benchmark::State& state) {
 
 void BM_CompleteMovie(benchmark::State& state) {
   const auto frames = static_cast<std::uint32_t>(state.range(0));
-  const std::string job = Shared().Job(frames);
-  const std::string outDir = Shared().OutputDir(job);
+  const std::string job = MovieJobName(frames);
+  const std::string outDir = OutputDir(job);
   AgainstBaseline timing(state, "complete_per_list");
   for (auto _ : state) {
     state.PauseTiming();

@@ -27,13 +27,12 @@
 #include <vector>
 
 #include "bench/common/againstbaseline.h"
-#include "core/globals.h"
+#include "bench/common/shareddir.h"
 #include "job/job.h"
 #include "job/jobfile.h"
 #include "job/jobwriter.h"
 #include "platform/files.h"
 #include "tests/jobfile/literaljobfile.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -70,33 +69,19 @@ jobwriter::JobSpec BigJob(Layout layout) {
   return job;
 }
 
-// A shared directory holding the jobs BIG, REV (BIG reversed) and TWO (both
-// ways), removed at exit.
-class SharedDir {
+// The shared directory holding the jobs BIG, REV (BIG reversed) and TWO (both
+// ways).
+class JobsDir : public BenchSharedDir {
  public:
-  SharedDir() : dir_(temp_.path()) {
-    WinApp::szNetDir = dir_ + "/";
-    const struct {
-      const char* name;
-      Layout layout;
-    } jobs[] = {{"BIG", Layout::kForward}, {"REV", Layout::kReversed}, {"TWO", Layout::kBothWays}};
-    for (const auto& job : jobs) {
-      if (platform::MakeDirectory(dir_ + "/" + job.name) ||
-          jobwriter::WriteJobFile(JobFile(job.name), BigJob(job.layout)))
-        std::abort();
-    }
+  JobsDir() {
+    WriteJob("BIG", BigJob(Layout::kForward));
+    WriteJob("REV", BigJob(Layout::kReversed));
+    WriteJob("TWO", BigJob(Layout::kBothWays));
   }
-  std::string JobFile(const std::string& name = "BIG") const {
-    return dir_ + "/" + name + "/" + name + ".JOB";
-  }
-
- private:
-  testing_support::TempDir temp_;
-  const std::string dir_;
 };
 
-const SharedDir& Shared() {
-  static SharedDir dir;
+const JobsDir& Shared() {
+  static JobsDir dir;
   return dir;
 }
 
@@ -107,7 +92,7 @@ std::int64_t FileBytes(const std::string& name = "BIG") {
 }
 
 void BM_ReadJobFile(benchmark::State& state) {
-  const std::string path = Shared().JobFile();
+  const std::string path = Shared().JobFile("BIG");
   for (auto _ : state) {
     std::string data;
     platform::ReadWholeFile(path, data);
@@ -202,7 +187,7 @@ void ResolveAll(const LiteralJobFile& file, std::vector<VL_Input>& out) {
 
 template <typename Reader>
 void BM_Resolve(benchmark::State& state) {
-  const std::string path = Shared().JobFile();
+  const std::string path = Shared().JobFile("BIG");
   std::vector<VL_Input> inputs(kLast + 1);
   for (auto _ : state) {
     Reader file(path.c_str());

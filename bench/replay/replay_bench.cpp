@@ -23,14 +23,13 @@
 #include <fmt/format.h>
 
 #include "bench/common/againstbaseline.h"
-#include "core/globals.h"
+#include "bench/common/shareddir.h"
 #include "job/job.h"
 #include "job/jobwriter.h"
 #include "log/joblog.h"
 #include "log/restart.h"
 #include "log/savelog.h"
 #include "platform/files.h"
-#include "tests/support/tempdir.h"
 
 namespace {
 
@@ -64,24 +63,17 @@ std::string BigLog() {
   return log;
 }
 
-// A shared directory holding the job BIG and its log, removed at exit.
-class SharedDir {
+// The shared directory holding the job BIG and its log.
+class JobsDir : public BenchSharedDir {
  public:
-  SharedDir() : dir_(temp_.path()) {
-    WinApp::szNetDir = dir_ + "/";
-    if (platform::MakeDirectory(dir_ + "/BIG") ||
-        jobwriter::WriteJobFile(dir_ + "/BIG/BIG.JOB", BigJob()) ||
-        platform::ReplaceFile(dir_ + "/BIG/BIG.LOG", BigLog()))
-      std::abort();
+  JobsDir() {
+    WriteJob("BIG", BigJob());
+    if (platform::ReplaceFile(File("BIG/BIG.LOG"), BigLog())) std::abort();
   }
-
- private:
-  testing_support::TempDir temp_;
-  const std::string dir_;
 };
 
-const SharedDir& Shared() {
-  static SharedDir dir;
+const JobsDir& Shared() {
+  static JobsDir dir;
   return dir;
 }
 

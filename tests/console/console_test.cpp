@@ -22,25 +22,17 @@
 #include "platform/profile.h"
 #include "tests/node/scripted_node.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/renderjob.h"
 #include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testing_support::RenderJob;
 using testing_support::ScriptedNode;
 
 unsigned timerSetTo = 0;
 void RecordTimer(unsigned ms) { timerSetTo = ms; }
-
-jobwriter::JobSpec Renders(std::uint32_t frames) {
-  jobwriter::JobSpec job;
-  job.submitter = "ALICE";
-  jobwriter::ProcessSpec render;
-  render.last = frames - 1;
-  job.processes = {render};
-  job.goalLast = frames - 1;
-  return job;
-}
 
 class ConsoleTest : public ::testing::Test {
  protected:
@@ -65,7 +57,7 @@ class ConsoleTest : public ::testing::Test {
 
   void WriteJob(const std::string& name, std::uint32_t frames) {
     platform::MakeDirectory(dir.File(name));
-    ASSERT_EQ(0, jobwriter::WriteJobFile(dir.File(name + "/" + name + ".JOB"), Renders(frames)));
+    ASSERT_EQ(0, jobwriter::WriteJobFile(dir.File(name + "/" + name + ".JOB"), RenderJob(frames)));
   }
   void Submit(const std::string& name, std::uint32_t frames = 4) {
     WriteJob(name, frames);
@@ -134,7 +126,7 @@ TEST_F(ConsoleTest, NullTaskCompletedByTheStepAsksForTheNextCycle) {
   PollCycle();  // ACTIVE now
   // A null task, then a render task of its output: the step that completes
   // the null task finds the render task too late for its one node.
-  jobwriter::JobSpec chain = Renders(1);
+  jobwriter::JobSpec chain = RenderJob(1);
   chain.processes.insert(chain.processes.begin(), jobwriter::ProcessSpec{});
   chain.processes[0].type = ttNull;
   chain.processes[1].inputs = {jobwriter::Linear(0, 1, 0, 0)};

@@ -154,15 +154,4 @@ jobwriter::JobSpec ThreeProcessJob(std::uint32_t frames) {
   return job;
 }
 
-jobwriter::JobSpec RenderJob(std::uint32_t frames) {
-  jobwriter::JobSpec job;
-  job.minVM = 16;
-  job.submitter = "ALICE";
-  jobwriter::ProcessSpec render;
-  render.last = frames - 1;
-  job.processes = {render};
-  job.goalLast = frames - 1;
-  return job;
-}
-
 }  // namespace e2e

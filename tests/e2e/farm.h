@@ -13,6 +13,7 @@
 #include "job/jobwriter.h"
 #include "tests/e2e/masterprocess.h"
 #include "tests/node/scripted_node.h"
+#include "tests/support/renderjob.h"
 #include "tests/support/tempdir.h"
 
 namespace e2e {
@@ -99,6 +100,6 @@ class Farm {
 // off the farm (process 2, the goal).
 jobwriter::JobSpec ThreeProcessJob(std::uint32_t frames);
 // A job of `frames` Render frames, the goal itself.
-jobwriter::JobSpec RenderJob(std::uint32_t frames);
+using testing_support::RenderJob;
 
 }  // namespace e2e
