@@ -20,7 +20,7 @@ const char* TortureUsage() {
          "  --tick-ms N      the master's tick and the agents' poll time (default 10)\n"
          "  --timeout SEC    a trial not done by then fails (default 180)\n"
          "  --frames N       frames of the job, 3 to 2184 (default 200)\n"
-         "  --keep           keep the farm directory of a failed trial\n"
+         "  --keep           keep each trial's directory (printed) to look at\n"
          "\n"
          "Exit status: 0 when every trial passed, 1 when one failed, 2 on bad arguments.\n";
 }

@@ -12,7 +12,7 @@ struct TortureOptions {
   unsigned tickMs = 10;        // the master's tick and the agents' poll time
   unsigned timeoutSec = 180;   // a trial that has not ended by then fails
   unsigned frames = 200;       // frames of the composite job
-  bool keep = false;           // keep the farm directory of a failed trial
+  bool keep = false;           // keep every trial's directory
 };
 
 enum class TortureParse { Ok, Help, Error };

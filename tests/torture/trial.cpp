@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,11 +25,10 @@ const std::string kJob = "TORTURE";
 const std::string kStore = "STORE";
 // The job list is looked at this often.
 constexpr milliseconds kSampleEvery(20);
-// The master lives from one tick to this long between kills: long enough to
-// get work done, short enough that the kills fall all over the job.
-constexpr unsigned kKillGapMaxMs = 600;
-// An agent is killed every so often, so a few kills fit in a short job.
-constexpr unsigned kAgentKillGapMaxMs = 1500;
+// A master lives from one tick to this long before its kill falls due; an
+// agent from 100 ms to kAgentKillGapMaxMs.
+constexpr unsigned kKillGapMaxMs = 300;
+constexpr unsigned kAgentKillGapMaxMs = 600;
 
 std::optional<std::string> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -70,7 +70,7 @@ Trial::~Trial() {
   agents_.clear();
   master_.reset();
   if (root_.empty()) return;
-  if (!passed_ && options_.keep) return;
+  if (options_.keep) return;
   std::error_code ec;
   fs::remove_all(root_, ec);
 }
@@ -159,7 +159,7 @@ void Trial::KillOrRestartMaster(Clock::time_point now) {
     masterRestart_ = now;
     return;
   }
-  if (masterKills_ >= options_.kills || now < nextMasterKill_) return;
+  if (masterKills_ >= options_.kills || now < nextMasterKill_ || completions_ < masterKillAt_[masterKills_]) return;
   master_->End(SIGKILL);
   ++masterKills_;
   masterRestart_ = now + Between(0, 200);
@@ -177,7 +177,7 @@ void Trial::KillOrRestartAgent(Clock::time_point now) {
     ++agentEnds_;  // a lost session makes an agent give up; it is started again
     StartAgent(i);
   }
-  if (agentKills_ >= options_.agentKills || now < nextAgentKill_) return;
+  if (agentKills_ >= options_.agentKills || now < nextAgentKill_ || completions_ < agentKillAt_[agentKills_]) return;
   downAgent_ = std::uniform_int_distribution<std::size_t>(0, agents_.size() - 1)(random_);
   agents_[downAgent_]->End(SIGKILL);
   ++agentKills_;
@@ -186,8 +186,25 @@ void Trial::KillOrRestartAgent(Clock::time_point now) {
 
 void Trial::Step(Clock::time_point now) {
   SampleJobList();
+  CountCompletions();
   KillOrRestartMaster(now);
   KillOrRestartAgent(now);
+}
+
+std::vector<unsigned> Trial::KillPoints(unsigned kills) {
+  // The job's last fifth stays clear, so the last kills have time to fall.
+  std::uniform_int_distribution<unsigned> point(0, 3 * options_.frames * 4 / 5);
+  std::vector<unsigned> points(kills);
+  for (unsigned& p : points) p = point(random_);
+  std::sort(points.begin(), points.end());
+  return points;
+}
+
+void Trial::CountCompletions() {
+  const std::string log = ReadFile(Net() + "/" + kJob + "/" + kJob + ".LOG").value_or("");
+  unsigned count = log.rfind("C ", 0) == 0 ? 1 : 0;
+  for (std::size_t at = 0; (at = log.find("\nC ", at)) != std::string::npos; ++at) ++count;
+  completions_ = std::max(completions_, count);
 }
 
 bool Trial::JobDone() const {
@@ -215,6 +232,8 @@ bool Trial::Run() {
     return false;
   }
   const auto deadline = start + std::chrono::seconds(options_.timeoutSec);
+  masterKillAt_ = KillPoints(options_.kills);
+  agentKillAt_ = KillPoints(options_.agentKills);
   nextMasterKill_ = Clock::now() + Between(options_.tickMs, kKillGapMaxMs);
   nextAgentKill_ = Clock::now() + Between(100, kAgentKillGapMaxMs);
   bool done = false;
@@ -277,6 +296,7 @@ std::string Trial::Figures() const {
   }
   if (!errors.empty()) out << "; master errors";
   for (const auto& [id, count] : errors) out << " #" << id << "x" << count;
+  if (options_.keep) out << "; kept in " << root_;
   return out.str();
 }
 
@@ -306,6 +326,6 @@ std::string Trial::Diagnostics() const {
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   for (std::size_t i = lines.size() > 15 ? lines.size() - 15 : 0; i < lines.size(); ++i)
     out << "    " << lines[i] << "\n";
-  if (options_.keep) out << "  farm kept in " << root_ << "\n";
+
   return out.str();
 }

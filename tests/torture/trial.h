@@ -18,8 +18,8 @@ class Trial {
   Trial(const TortureOptions& options, std::uint64_t seed);
   Trial(const Trial&) = delete;
   Trial& operator=(const Trial&) = delete;
-  // Stops every process still running and removes the directory (kept after
-  // a failure when asked).
+  // Stops every process still running and removes the directory (unless
+  // asked to keep it).
   ~Trial();
 
   // Runs the farm until the job is done or the time-out, stops it and checks
@@ -51,6 +51,12 @@ class Trial {
   void SampleJobList();
   void KillOrRestartMaster(Clock::time_point now);
   void KillOrRestartAgent(Clock::time_point now);
+  // Each kill falls due at a point of the job's progress (completion records
+  // in its event log) drawn at the start, and not before its victim lived a
+  // random while: so every kill asked for comes before the job's end, spread
+  // over it, some in the middle of a restart.
+  std::vector<unsigned> KillPoints(unsigned kills);
+  void CountCompletions();
   bool JobDone() const;
   // Agents first, while the master still listens, then the master.
   void StopFarm();
@@ -70,6 +76,8 @@ class Trial {
   std::vector<Child> agents_;
   std::optional<Clock::time_point> masterRestart_, agentRestart_;
   Clock::time_point nextMasterKill_, nextAgentKill_;
+  std::vector<unsigned> masterKillAt_, agentKillAt_;  // completions before each kill
+  unsigned completions_ = 0;
   std::size_t downAgent_ = 0;
   unsigned masterStarts_ = 0, masterKills_ = 0, agentKills_ = 0, agentEnds_ = 0;
 
