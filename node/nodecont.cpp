@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "base/dosname.h"
@@ -65,14 +67,21 @@ void NodeContainer::SearchNewNodes() {
 }
 
 void NodeContainer::ReleaseStrandedNodes() {
-  const auto accepted =
-      platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ".NOD"));
-  for (const platform::DirEntry& entry : accepted) {
-    const std::string name = platform::SplitPath(entry.name).name;
+  // NAME.NOD and NAME.IN are only ever made by a master: at start-up, either
+  // one is left by an earlier run.
+  std::set<std::string> names;
+  for (const char* ext : {kExtNod, kExtIn})
+    for (const platform::DirEntry& entry :
+         platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ext)))
+      names.insert(platform::SplitPath(entry.name).name);
+  for (const std::string& name : names) {
     if (!IsDosName(name.c_str()) || (*this)[name.c_str()]) continue;
-    // A node that registered again while no master ran: the files of its
-    // earlier session go, so that the new registration attaches.
-    if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew))) {
+    // A node that registered again while no master ran, or whose
+    // registration an earlier run was killed in the middle of accepting
+    // (NAME.IN made, NAME.NEW not yet renamed): the earlier session's files
+    // go, so that the registration attaches.
+    if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew)) ||
+        !platform::LookUp(NodeFilePath(name.c_str(), kExtNod))) {
       DeleteNodeFiles(name.c_str(), NodeFileSet::MadeByMaster);
       continue;
     }

@@ -39,7 +39,9 @@ class NodeContainer : public tDList<Node> {
   // At start-up: deletes the files of nodes that an earlier run of the master
   // had accepted (NAME.NOD without a new NAME.NEW). No node of this run can
   // ever be serviced through them, so their nodes would wait for ever; with
-  // their files gone they register again.
+  // their files gone they register again. Of a node with a registration
+  // waiting (NAME.NEW), or whose NAME.IN alone an earlier run left, only the
+  // files a master made go, so the registration attaches.
   void ReleaseStrandedNodes();
 
  private:

@@ -232,7 +232,8 @@ namespace {
 // A master that died leaves its nodes' files behind; the next run removes the
 // files of nodes it never accepted itself, so they register again. Of a node
 // that registered again meanwhile only its earlier session's files go, and
-// its registration attaches. Everything else is left alone.
+// its registration attaches; so does one whose attach the dead master had
+// begun (NAME.IN made, NAME.NEW not yet renamed). Everything else is left alone.
 TEST_F(Container, StrandedNodesOfAnEarlierRunAreReleased) {
   dir.Write("OLD1.NOD", std::string(17, '\0'));
   dir.Write("OLD1.IN", "");
@@ -242,18 +243,24 @@ TEST_F(Container, StrandedNodesOfAnEarlierRunAreReleased) {
   dir.Write("TOOLONGNAME.NOD", "kept");
   ScriptedNode back = Agent("BACK");
   back.Register(300);
+  ScriptedNode half = Agent("HALF");
+  half.Register(200);
+  dir.Write("HALF.IN", "");
   nodes.ReleaseStrandedNodes();
-  for (const char* gone : {"OLD1.NOD", "OLD1.IN", "OLD1.OUT", "BACK.NOD", "BACK.IN"})
+  for (const char* gone : {"OLD1.NOD", "OLD1.IN", "OLD1.OUT", "BACK.NOD", "BACK.IN", "HALF.IN"})
     EXPECT_FALSE(platform::FileExists(dir.File(gone))) << gone;
   EXPECT_TRUE(back.Exists(kExtNew) && back.Exists(kExtOut));
+  EXPECT_TRUE(half.Exists(kExtNew) && half.Exists(kExtOut));
   EXPECT_EQ(dir.Read("TOOLONGNAME.NOD"), "kept");
   EXPECT_EQ(shell.ErrorTexts(), (std::vector<std::string>{
       "Node <OLD1> was connected to an earlier run: its files are removed so it registers again"}));
 
   shell.Clear();
   Cycle();
-  ASSERT_NE(nodes["BACK"], nullptr);
-  EXPECT_EQ(nodes["BACK"]->bState, INACTIVE);
+  for (const char* name : {"BACK", "HALF"}) {
+    ASSERT_NE(nodes[name], nullptr) << name;
+    EXPECT_EQ(nodes[name]->bState, INACTIVE) << name;
+  }
   EXPECT_TRUE(shell.errorLines.empty()) << testing::PrintToString(shell.errorLines);
 }
 
