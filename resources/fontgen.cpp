@@ -160,7 +160,7 @@ std::string BuildFont(const std::vector<Glyph>& glyphs) {
 
   Bytes os2;
   os2.U16(4), os2.S16(kAdvance), os2.U16(400), os2.U16(5), os2.U16(0);
-  for (int i = 0; i < 10; ++i) os2.S16(i % 2 ? 300 : 200);  // sub- and superscript sizes and offsets
+  for (int i = 0; i < 8; ++i) os2.S16(i % 2 ? 300 : 200);   // sub- and superscript sizes and offsets
   os2.S16(100), os2.S16(300), os2.S16(0);                  // strikeout, family class
   os2.Zeros(10);                                           // panose
   os2.U32(1), os2.U32(0), os2.U32(0), os2.U32(0);          // Basic Latin

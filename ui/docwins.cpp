@@ -22,13 +22,14 @@ bool& Registered() {
 // its own and its frame's Qt events into the window's messages.
 class DocWindowWidget : public QWidget {
  public:
-  DocWindowWidget(QMdiSubWindow* frame, const WindowClass& cls) : QWidget(frame), frame_(frame), cls_(cls.name) {
+  DocWindowWidget(QMdiSubWindow* frame, const WindowClass& cls)
+      : QWidget(frame), frame_(frame), frameObject_(frame), cls_(cls.name) {
     frame->setWidget(this);
     frame->installEventFilter(this);
     frame->setAttribute(Qt::WA_DeleteOnClose);
   }
   ~DocWindowWidget() override {
-    frame_->removeEventFilter(this);
+    frameObject_->removeEventFilter(this);  // the frame is mid-destruction: only its QObject part is asked
     Dispatch(WM_DESTROY, 0, 0);
     Dispatch(WM_NCDESTROY, 0, 0);
   }
@@ -79,7 +80,7 @@ class DocWindowWidget : public QWidget {
 
   // The frame's events that are this window's messages.
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (watched != frame_) return false;
+    if (watched != frameObject_) return false;
     if (e->type() == QEvent::Close) {
       // Handled (true) unless the procedure leaves it to the default.
       Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -119,6 +120,7 @@ class DocWindowWidget : public QWidget {
 
   friend LRESULT ui::DefMDIChildProc(QWidget*, unsigned, WPARAM, LPARAM);
   QMdiSubWindow* frame_;
+  QObject* frameObject_;
   std::string cls_;
   QEvent* pending_ = nullptr;
   bool wantDefault_ = false;
@@ -156,6 +158,7 @@ LRESULT DOCWNDPROC(QWidget* window, unsigned msg, WPARAM wParam, LPARAM lParam) 
   if (!object && msg == WM_CREATE && lParam) {
     object = reinterpret_cast<cDocWindow*>(lParam);
     object->hWnd = doc->frame();
+    object->area_ = doc;
     doc->object = object;
   }
   if (!object) return DefMDIChildProc(window, msg, wParam, lParam);
@@ -165,7 +168,7 @@ LRESULT DOCWNDPROC(QWidget* window, unsigned msg, WPARAM wParam, LPARAM lParam) 
 
 cDocWindow::~cDocWindow() { Destroy(); }
 
-QWidget* cDocWindow::ClientArea() const { return hWnd ? hWnd->widget() : nullptr; }
+QWidget* cDocWindow::ClientArea() const { return area_; }
 
 LRESULT cDocWindow::DefWindowProc(unsigned msg, WPARAM wParam, LPARAM lParam) {
   return DefMDIChildProc(ClientArea(), msg, wParam, lParam);
@@ -179,6 +182,7 @@ LRESULT cDocWindow::WndProc(unsigned msg, WPARAM wParam, LPARAM lParam) {
       QWidget* area = ClientArea();
       hWnd = nullptr;
       hWndClient = nullptr;
+      area_ = nullptr;
       return DefMDIChildProc(area, msg, wParam, lParam);
     }
     default: return DefWindowProc(msg, wParam, lParam);

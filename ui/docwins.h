@@ -54,6 +54,9 @@ class cDocWindow {
   friend LRESULT DOCWNDPROC(QWidget* window, unsigned msg, WPARAM wParam, LPARAM lParam);
   QPointer<QMdiArea> hWndClient;
   QPointer<QMdiSubWindow> hWnd;
+  // The client area, kept apart from the frame: WM_DESTROY comes while the
+  // frame is already being destroyed, when it can no longer be asked.
+  QPointer<QWidget> area_;
 };
 
 // The window procedure of the class "cDocWindow": binds the object on
