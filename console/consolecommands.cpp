@@ -1,5 +1,7 @@
 #include "console/consolecommands.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -10,15 +12,22 @@
 #include "core/commands.h"
 #include "core/globals.h"
 #include "core/menus.h"
+#include "base/datetime.h"
+#include "console/farmlists.h"
 #include "job/jobcont.h"
+#include "job/jobmove.h"
+#include "log/completedlogs.h"
+#include "log/joblist.h"
+#include "log/joblog.h"
+#include "log/savelog.h"
 #include "node/nodecont.h"
-#include "platform/strings.h"
+#include "platform/number.h"
 
 namespace {
 
 constexpr const char* kCommandList =
-    "process, accept, stop, restart, delete, requeue, log, errors, disconnect, "
-    "disconnect-all, jobs, nodes, exit";
+    "process, accept, stop, restart, delete, requeue, log, errors, move, disconnect, "
+    "disconnect-all, jobs, nodes, completed, exit";
 
 std::vector<std::string> Words(const std::string& line) {
   std::istringstream in(line);
@@ -38,24 +47,46 @@ Node* FindNode(const std::string& name) {
   return node && !node->bDisconnecting ? node : nullptr;
 }
 
-void ListJobs(std::ostream& out) {
-  for (long i = 0; i < Jobs.lCount; ++i) {
-    const Job* job = Jobs.GetPtr(i);
-    out << job->szName << '	' << platform::TableText(144 + job->State) << '	' << job->GetFramesQueued()
-        << '	' << job->GetFramesRendered() << '	' << job->lErrors() << '	'
-        << job->GetPercentDone() << '\n';
+// The row a `move` sends the job at `row` to, of `count` rows: up, down,
+// top, bottom or a row number from 1 (beyond the last: the last). False when
+// `where` is none of these.
+bool MoveTarget(const std::string& where, long row, long count, long& to) {
+  if (where == "up") to = row - 1;
+  else if (where == "down") to = row + 1;
+  else if (where == "top") to = 0;
+  else if (where == "bottom") to = count - 1;
+  else if (std::uint64_t n = 0; platform::ParseNumber(where, LONG_MAX, n) && n >= 1) to = static_cast<long>(n) - 1;
+  else return false;
+  return true;
+}
+
+void ListCompleted(std::ostream& out) {
+  const std::string dir = LogsDirectory();
+  for (const CompletedLog& log : ListCompletedLogs(dir)) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    WordToDate(log.wDate, year, month, day);
+    WordToTime(log.wTime, hour, minute, second);
+    out << OneLine(log.file) << '\t' << DateString(day, month, year) << '\t' << TimeString(hour, minute, second)
+        << '\t' << OneLine(dir + "/" + log.file) << '\n';
   }
 }
 
-void ListNodes(std::ostream& out) {
-  for (const Node* node = Nodes.Head(); node; node = Nodes.Next(node)) {
-    if (node->bDisconnecting) continue;  // gone at the end of this cycle
-    out << node->szName << '\t' << platform::TableText(node->StateString()) << '\t'
-        << node->wRating << '\t';
-    if (node->bHasTask && node->pJob) out << node->pJob->szName << '\t' << node->task.lIndex;
-    else out << '\t';
-    out << '\t' << static_cast<unsigned>(node->bPercent) << '\n';
+// The list command `verb` with its arguments: "jobs" or "nodes", each with
+// "--json" or without, and "completed". False when it is no list command;
+// `error` is set when its arguments are wrong.
+bool List(const std::string& verb, const std::vector<std::string>& words, std::ostream& out, std::string& error) {
+  const bool json = words.size() == 2 && words[1] == "--json";
+  if (verb == "completed") {
+    if (words.size() != 1) error = "completed takes no argument";
+    else ListCompleted(out);
+  } else if (verb == "jobs" || verb == "nodes") {
+    if (words.size() != 1 && !json) error = "usage: " + verb + " [--json]";
+    else if (verb == "jobs") json ? PrintJobsJson(JobRows(), out) : PrintJobLines(JobRows(), out);
+    else json ? PrintNodesJson(NodeRows(), out) : PrintNodeLines(NodeRows(), out);
+  } else {
+    return false;
   }
+  return true;
 }
 
 // "on" or "off" into `on`; false for anything else.
@@ -100,6 +131,18 @@ std::string Run(const std::vector<std::string>& words, ConsoleShell& shell, std:
     if (showsLog && shell.FilesShown() == shown) return "no formatted log written for " + words[1];
     return {};
   }
+  if (verb == "move") {
+    if (args != 2) return "usage: move JOB up|down|top|bottom|N";
+    Job* job = FindJob(words[1]);
+    if (!job) return "no job '" + OneLine(words[1]) + "'";
+    const long row = RowOf(Jobs, job);
+    long to = row;
+    if (!MoveTarget(words[2], row, Jobs.lCount, to)) return "usage: move JOB up|down|top|bottom|N";
+    MoveJobRow(Jobs, row, to);
+    RecordJobList();  // the job list holds the new order, as after a drag
+    return {};
+  }
+  if (std::string error; List(verb, words, out, error)) return error;
   if (verb == "disconnect") {
     if (args < 1 || args > 2 || (args == 2 && words[2] != "requeue" && words[2] != "abort"))
       return "usage: disconnect NODE [requeue|abort]";
@@ -111,16 +154,9 @@ std::string Run(const std::vector<std::string>& words, ConsoleShell& shell, std:
     return {};
   }
   if (args != 0) {
-    if (verb == "disconnect-all" || verb == "jobs" || verb == "nodes" || verb == "exit")
-      return verb + " takes no argument";
+    if (verb == "disconnect-all" || verb == "exit") return verb + " takes no argument";
   } else if (verb == "disconnect-all") {
     DoCoreCommand(IDM_DISCONNECTALL, nullptr);
-    return {};
-  } else if (verb == "jobs") {
-    ListJobs(out);
-    return {};
-  } else if (verb == "nodes") {
-    ListNodes(out);
     return {};
   } else if (verb == "exit") {
     outcome = DoCoreCommand(IDM_EXIT, nullptr);

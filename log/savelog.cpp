@@ -180,16 +180,20 @@ std::uint16_t LogCutOffDate() {
                     static_cast<int>(static_cast<unsigned>(then.day())));
 }
 
+std::string KeptLogNumber(const std::string& fileName) {
+  const std::string ext = platform::SplitPath(fileName).ext;
+  return ext.size() > 1 && AllDigits(ext.substr(1)) ? ext.substr(1) : std::string();
+}
+
 int AgeLogs(const std::string& dir, const char* name, std::uint16_t cutOff) {
   int highest = -1;
   for (const platform::DirEntry& entry : platform::FindFiles(dir + "/*.*")) {
-    const platform::PathParts parts = platform::SplitPath(entry.name);
-    const std::string ext = parts.ext.empty() ? std::string() : parts.ext.substr(1);
-    if (!AllDigits(ext) || entry.wDate < cutOff) {
+    const std::string ext = KeptLogNumber(entry.name);
+    if (ext.empty() || entry.wDate < cutOff) {
       platform::RemoveFile(dir + "/" + entry.name);
       continue;
     }
-    if (parts.name == name) {
+    if (platform::SplitPath(entry.name).name == name) {
       const int number = SequenceOf(ext);
       if (number > highest) highest = number;
     }

@@ -30,6 +30,11 @@ std::string FormatHMS(std::uint64_t seconds);
 // before the first date a date word can hold.
 std::uint16_t LogCutOffDate();
 
+// The sequence number of a kept formatted log's file name as its digits (the
+// extension), or empty when `fileName` names no kept log: no extension,
+// "TMP", or an extension that is not all digits.
+std::string KeptLogNumber(const std::string& fileName);
+
 // Deletes from `dir` every file that is not a numbered log (no extension,
 // "TMP", any extension that is not all digits) and every numbered log last
 // changed before `cutOff`. Returns the next sequence number of the job

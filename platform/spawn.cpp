@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -52,6 +53,10 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine) {
   }
   if (inArg) args.push_back(std::move(current));
   return args;
+}
+
+bool HasUnclosedQuote(const std::string& commandLine) {
+  return std::count(commandLine.begin(), commandLine.end(), '"') % 2 != 0;
 }
 
 int StartProgram(const std::vector<std::string>& args, int* startedPid) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 #include "console/consolecommands.h"
@@ -17,6 +19,8 @@
 #include "core/prefs.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
+#include "log/completedlogs.h"
+#include "log/joblist.h"
 #include "node/nodecont.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -178,7 +182,9 @@ TEST_F(ConsoleTest, BadCommandsAnswerOneErrorLineAndChangeNothing) {
   for (const char* line : {"frobnicate", "process", "process maybe", "accept on off", "stop",
                            "stop NOSUCH", "stop ANIMATION", "delete ANIM extra", "disconnect",
                            "disconnect NOSUCH", "disconnect N1 later", "jobs all", "exit now",
-                           "log"}) {
+                           "log", "move", "move ANIM", "move NOSUCH up", "move ANIM sideways",
+                           "move ANIM 0", "move ANIM -1", "move ANIM up now", "jobs --xml",
+                           "nodes --json extra", "completed all"}) {
     std::string answer = Run(line);
     EXPECT_EQ(0u, answer.rfind("error: ", 0)) << line;
     EXPECT_EQ(1, std::count(answer.begin(), answer.end(), '\n')) << line;
@@ -313,6 +319,109 @@ TEST_F(ConsoleTest, NodeRestartedAsAJobArrivesTakesTheTaskInItsNewSession) {
   PollCycle();
   EXPECT_EQ(nmNetRequestNewJobTask, node.Take().value_or(NetPacket{}).wMsg);
   EXPECT_EQ("", err.str());
+}
+
+// The names of the jobs in the order the console lists them.
+std::string JobOrder(const std::string& jobsAnswer) {
+  std::istringstream in(jobsAnswer);
+  std::string order;
+  for (std::string line; std::getline(in, line);) order += line.substr(0, line.find('\t')) + " ";
+  return order;
+}
+
+TEST_F(ConsoleTest, MoveReordersTheJobsAndWritesTheJobList) {
+  for (const char* name : {"A", "B", "C", "D"}) Submit(name);
+  PollCycle();
+  ASSERT_EQ("A B C D ", JobOrder(Run("jobs")));
+  struct Case {
+    const char* command;
+    const char* order;
+  };
+  const Case cases[] = {
+      {"move A down", "B A C D "},   {"move a bottom", "B C D A "}, {"move A down", "B C D A "},
+      {"move A up", "B C A D "},     {"move D top", "D B C A "},    {"move D up", "D B C A "},
+      {"move D 3", "B C D A "},      {"move B 99", "C D A B "},     {"move B 1", "B C D A "},
+      {"move C 2", "B C D A "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ("", Run(c.command));
+    EXPECT_EQ(c.order, JobOrder(Run("jobs")));
+    std::string list;
+    for (const char* at = c.order; *at; at += 2) list += std::string(1, *at) + "\r\n";
+    EXPECT_EQ(" 4 Jobs\r\n" + list, dir.Read("JOBLIST.TXT"));
+  }
+}
+
+TEST_F(ConsoleTest, CompletedListsTheKeptLogsNewestFirst) {
+  platform::MakeDirectory(dir.File("LOGS.DIR"));
+  struct File {
+    const char* name;
+    long long modified;
+  };
+  constexpr long long kDay = 86400, kMarch1 = 1077926400 + 12 * 3600;  // 2004-03-01 noon UTC
+  for (const File& f : {File{"JOB1.000", kMarch1}, File{"JOB2.000", kMarch1 + kDay}, File{"JOB1.TMP", kMarch1 + 2 * kDay},
+                        File{"README", kMarch1 + 2 * kDay}, File{"JOB1.LOG", kMarch1 + 2 * kDay},
+                        File{"B.001", kMarch1 + kDay / 2}, File{"A.001", kMarch1 + kDay / 2}}) {
+    dir.Write(std::string("LOGS.DIR/") + f.name, "log");
+    dir.SetModified(std::string("LOGS.DIR/") + f.name, f.modified);
+  }
+  std::vector<std::string> names;
+  for (const CompletedLog& log : ListCompletedLogs(dir.File("LOGS.DIR"))) names.push_back(log.file);
+  EXPECT_EQ((std::vector<std::string>{"JOB2.000", "A.001", "B.001", "JOB1.000"}), names);
+
+  const std::string answer = Run("completed");
+  std::istringstream lines(answer);
+  std::vector<std::string> files;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> columns;
+    std::istringstream fields(line);
+    for (std::string field; std::getline(fields, field, '\t');) columns.push_back(field);
+    ASSERT_EQ(4u, columns.size()) << line;
+    EXPECT_EQ(dir.File("LOGS.DIR/" + columns[0]), columns[3]);
+    files.push_back(columns[0]);
+  }
+  EXPECT_EQ(names, files);
+
+  // A removed job's formatted log is listed first under its kept name.
+  Submit("ANIM");
+  PollCycle();
+  Run("delete ANIM");
+  PollCycle();
+  EXPECT_EQ(0u, Run("completed").rfind("ANIM.000\t", 0)) << Run("completed");
+}
+
+TEST_F(ConsoleTest, CompletedWithoutLogsDirectoryAnswersNothing) { EXPECT_EQ("", Run("completed")); }
+
+// The answer as one JSON document on one line.
+nlohmann::json OneDocument(const std::string& answer) {
+  EXPECT_EQ(1, std::count(answer.begin(), answer.end(), '\n')) << answer;
+  EXPECT_EQ('\n', answer.back());
+  return nlohmann::json::parse(answer, nullptr, false);
+}
+
+TEST_F(ConsoleTest, JsonListsHoldWhatTheLinesHold) {
+  EXPECT_EQ(nlohmann::json::parse(R"({"jobs":[]})"), OneDocument(Run("jobs --json")));
+  EXPECT_EQ(nlohmann::json::parse(R"({"nodes":[]})"), OneDocument(Run("nodes --json")));
+  ScriptedNode busy = Activate("BUSY", 700);
+  Submit("ANIM", 1);
+  PollCycle();
+  ASSERT_TRUE(busy.Take());
+  busy.Send(nmNodeSendsUpdatedStatus, 40);
+  Run("process off");  // the next job and node stay idle
+  ScriptedNode idle = Activate("IDLE", 100);
+  Submit("B'{}", 3);
+  PollCycle();
+  ASSERT_EQ("BUSY\tPROCESSING\t700\tANIM\t0\t40\nIDLE\tACTIVE\t100\t\t\t0\n", Run("nodes"));
+  EXPECT_EQ(nlohmann::json::parse(R"({"nodes":[
+      {"name":"BUSY","state":"PROCESSING","rating":700,"job":"ANIM","frame":0,"percent":40},
+      {"name":"IDLE","state":"ACTIVE","rating":100,"job":null,"frame":null,"percent":0}]})"),
+            OneDocument(Run("nodes --json")));
+  ASSERT_EQ("ANIM\tProcessing\t1\t0\t0\t0\nB'{}\tWaiting\t3\t0\t0\t0\n", Run("jobs"));
+  EXPECT_EQ(nlohmann::json::parse(R"({"jobs":[
+      {"name":"ANIM","state":"Processing","queued":1,"rendered":0,"errors":0,"percent":0},
+      {"name":"B'{}","state":"Waiting","queued":3,"rendered":0,"errors":0,"percent":0}]})"),
+            OneDocument(Run("jobs --json")));
 }
 
 TEST(ConsoleShellTest, ErrorLinesStayOneLine) {

@@ -1,13 +1,16 @@
 #include "tools/vljob/jobsubmit.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "base/dosname.h"
 #include "job/jobpaths.h"
 #include "job/jobstate.h"
 #include "platform/files.h"
 #include "platform/path.h"
+#include "platform/spawn.h"
 #include "tools/common/commandfile.h"
+#include "tools/common/placeholder.h"
 
 namespace {
 
@@ -48,6 +51,12 @@ std::string CheckSubmission(const SubmitOptions& o) {
   if (!o.compositeCommand.empty() && !o.composite) return "--composite-command needs --composite";
   if (HasLineBreak(o.command) || HasLineBreak(o.compositeCommand))
     return "a command must be one line";
+  for (const std::string* command : {&o.command, &o.compositeCommand}) {
+    if (platform::HasUnclosedQuote(*command)) return "the command '" + *command + "' leaves a double quote open";
+    if (std::optional<std::string> unknown = FirstUnknownPlaceholder(*command))
+      return "the command '" + *command + "' names the unknown placeholder " + *unknown + " (placeholders: " +
+             kPlaceholderList + ")";
+  }
   for (const jobwriter::ProcessSpec& p : BuildJobSpec(o).processes) {
     if (!WithinProcessBounds(p))
       return "too many frames for one job (" + std::to_string(std::uint64_t{o.last} - o.first + 1) +

@@ -1,9 +1,12 @@
 #include "tools/vljob/submitoptions.h"
 
+#include <limits>
 #include <string_view>
 
+#include "node/netpacket.h"
 #include "platform/number.h"
 #include "platform/options.h"
+#include "platform/spawn.h"
 
 namespace {
 
@@ -17,6 +20,20 @@ bool ParseFrames(const std::string& text, std::uint32_t& first, std::uint32_t& l
     return false;
   first = static_cast<std::uint32_t>(a);
   last = static_cast<std::uint32_t>(b);
+  return true;
+}
+
+// The most virtual memory a node can announce: its registration carries it
+// in one byte, so a job that needs more would wait for ever.
+constexpr std::uint64_t kMaxAnnouncedVM =
+    std::numeric_limits<decltype(NetPacket{}.RegVirtMem())>::max();
+
+// A command option's value: at least one argument, since leaving the option
+// out is how the built-in renderer is asked for.
+bool TakeCommand(platform::OptionReader& args, const std::string& value, std::string& command) {
+  if (platform::SplitCommandLine(value).empty())
+    return args.Fail("option '" + args.Name() + "' needs a command (leave it out for none)");
+  command = value;
   return true;
 }
 
@@ -40,7 +57,8 @@ const char* SubmitUsage() {
          "  --composite-command CMD  the composite command; {input1} is the frame,\n"
          "                        {input2} the previous and {input3} the next one\n"
          "  --require NODE        only NODE takes the tasks that deliver the result\n"
-         "  --min-vm MB           virtual memory a node needs to render (default 0)\n"
+         "  --min-vm MB           virtual memory a node needs to render, 0 to 255\n"
+         "                        (the most a node can announce; default 0)\n"
          "  --submitter NAME      the submitter shown by the master (default VLJOB)\n"
          "  --help, --version\n"
          "\n"
@@ -84,11 +102,11 @@ ParseResult ParseSubmitOptions(int argc, char** argv, SubmitOptions& options, st
         break;
       case kComposite: options.composite = true; break;
       case kMovie: options.movie = true; break;
-      case kCommand: options.command = value; break;
-      case kCompositeCommand: options.compositeCommand = value; break;
+      case kCommand: ok = TakeCommand(args, value, options.command); break;
+      case kCompositeCommand: ok = TakeCommand(args, value, options.compositeCommand); break;
       case kRequire: options.require = value; break;
       case kMinVm:
-        if ((ok = args.Number(0, UINT16_MAX, n))) options.minVM = static_cast<std::uint16_t>(n);
+        if ((ok = args.Number(0, kMaxAnnouncedVM, n))) options.minVM = static_cast<std::uint16_t>(n);
         break;
       case kSubmitter: options.submitter = value; break;
       case platform::OptionReader::kWord: ok = args.Fail("unexpected argument '" + value + "'"); break;

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/number.h"
+#include "tools/common/placeholder.h"
 
 namespace {
 
@@ -11,18 +11,16 @@ std::string Nth(const std::vector<std::string>& list, std::uint64_t n) {
   return n >= 1 && n <= list.size() ? list[n - 1] : std::string();
 }
 
-// The value of `name` followed by an optional number ("output", "output2"), or
-// nothing when `name` is not a placeholder.
+// The value of the placeholder `name`, or nothing when `name` is none.
 std::optional<std::string> Lookup(std::string_view name, const PlaceholderValues& v) {
-  if (name == "frame") return v.frame;
-  if (name == "job") return v.job;
-  if (name == "jobdir") return v.jobdir;
-  for (auto [prefix, list] : {std::pair{std::string_view("output"), &v.outputs},
-                              std::pair{std::string_view("input"), &v.inputs}}) {
-    if (name.substr(0, prefix.size()) != prefix) continue;
-    std::string_view digits = name.substr(prefix.size());
-    std::uint64_t n = 1;
-    if (digits.empty() || platform::ParseNumber(digits, 65535, n)) return Nth(*list, n);
+  const std::optional<Placeholder> placeholder = ParsePlaceholder(name);
+  if (!placeholder) return std::nullopt;
+  switch (placeholder->kind) {
+    case PlaceholderKind::Frame: return v.frame;
+    case PlaceholderKind::Job: return v.job;
+    case PlaceholderKind::JobDir: return v.jobdir;
+    case PlaceholderKind::Output: return Nth(v.outputs, placeholder->number);
+    case PlaceholderKind::Input: return Nth(v.inputs, placeholder->number);
   }
   return std::nullopt;
 }
