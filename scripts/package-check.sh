@@ -36,11 +36,11 @@ pass "Depends: $depends"
 
 # Contents: every file a farm needs, in its place.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
-for path in ./usr/bin/velmora ./usr/bin/vlnode ./usr/bin/vljob ./usr/bin/vlprobe ./usr/bin/tandrilo \
+for path in ./usr/bin/velmora ./usr/bin/vlnode ./usr/bin/vljob ./usr/bin/vlprobe ./usr/bin/vlctl ./usr/bin/tandrilo \
     ./usr/lib/velmora/tandrilo ./usr/share/velmora/tandrilo/tandrilo.pcx \
     ./usr/share/velmora/tandrilo/GLYF.FON ./usr/share/velmora/tandrilo/TANDRILO.MOD \
     ./usr/share/man/man1/velmora.1.gz ./usr/share/man/man1/vlnode.1.gz ./usr/share/man/man1/vljob.1.gz \
-    ./usr/share/man/man1/vlprobe.1.gz ./usr/share/man/man1/tandrilo.1.gz \
+    ./usr/share/man/man1/vlprobe.1.gz ./usr/share/man/man1/vlctl.1.gz ./usr/share/man/man1/tandrilo.1.gz \
     ./lib/systemd/system/velmora.service ./lib/systemd/system/vlnode@.service ./etc/velmora/velmora.ini \
     ./usr/share/doc/velmora/copyright ./usr/share/doc/velmora/changelog.gz \
     ./usr/share/doc/velmora/settings.md ./usr/share/doc/velmora/shared-directory.md \
@@ -54,7 +54,7 @@ pass "contents"
 
 # The programs, run from the unpacked package.
 dpkg-deb -x "$deb" "$root"
-for program in velmora vlnode vljob vlprobe; do
+for program in velmora vlnode vljob vlprobe vlctl; do
   out=$("$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program $version" ] || fail "$program --version says '$out'"
 done

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
   for (int c; socket.empty() && (c = args.Next()) != platform::OptionReader::kEnd;) {
     switch (c) {
       case kHelp: std::fputs(Usage(), stdout); return 0;
-      case kVersion: std::puts("vlctl 1.0"); return 0;
+      case kVersion: std::printf("vlctl %s\n", VL_VERSION); return 0;
       case kTimeout:
         if (!args.Number(1, 86400, timeoutSeconds)) return platform::ReportBadCommandLine("vlctl", args.Error());
         break;
