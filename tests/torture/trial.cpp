@@ -149,6 +149,7 @@ void Trial::KillOrRestartMaster(Clock::time_point now) {
     if (now < *masterRestart_) return;
     masterRestart_.reset();
     StartMaster();
+    lastMasterStart_ = now;
     // From the master's first tick (a kill in the middle of its restart)
     // to some work done.
     nextMasterKill_ = now + Between(options_.tickMs, kKillGapMaxMs);
@@ -159,7 +160,7 @@ void Trial::KillOrRestartMaster(Clock::time_point now) {
     masterRestart_ = now;
     return;
   }
-  if (masterKills_ >= options_.kills || now < nextMasterKill_ || completions_ < masterKillAt_[masterKills_]) return;
+  if (!KillDue(now, nextMasterKill_, lastMasterStart_, masterKillAt_, masterKills_)) return;
   master_->End(SIGKILL);
   ++masterKills_;
   masterRestart_ = now + Between(0, 200);
@@ -170,6 +171,7 @@ void Trial::KillOrRestartAgent(Clock::time_point now) {
     if (now < *agentRestart_) return;
     agentRestart_.reset();
     StartAgent(downAgent_);
+    lastAgentStart_ = now;
     nextAgentKill_ = now + Between(100, kAgentKillGapMaxMs);
   }
   for (std::size_t i = 0; i < agents_.size(); ++i) {
@@ -177,7 +179,7 @@ void Trial::KillOrRestartAgent(Clock::time_point now) {
     ++agentEnds_;  // a lost session makes an agent give up; it is started again
     StartAgent(i);
   }
-  if (agentKills_ >= options_.agentKills || now < nextAgentKill_ || completions_ < agentKillAt_[agentKills_]) return;
+  if (!KillDue(now, nextAgentKill_, lastAgentStart_, agentKillAt_, agentKills_)) return;
   downAgent_ = std::uniform_int_distribution<std::size_t>(0, agents_.size() - 1)(random_);
   agents_[downAgent_]->End(SIGKILL);
   ++agentKills_;
@@ -198,6 +200,15 @@ std::vector<unsigned> Trial::KillPoints(unsigned kills) {
   for (unsigned& p : points) p = point(random_);
   std::sort(points.begin(), points.end());
   return points;
+}
+
+bool Trial::KillDue(Clock::time_point now, Clock::time_point next, Clock::time_point started,
+                    const std::vector<unsigned>& points, unsigned done) const {
+  if (done >= points.size() || completions_ < points[done]) return false;
+  // Behind the job (it passed the next kill's point too): the victim's life
+  // shrinks to a tick, so the kills asked for catch up before the job's end.
+  const bool behind = done + 1 < points.size() && completions_ >= points[done + 1];
+  return now >= (behind ? std::min(next, started + milliseconds(options_.tickMs)) : next);
 }
 
 void Trial::CountCompletions() {
@@ -234,6 +245,7 @@ bool Trial::Run() {
   const auto deadline = start + std::chrono::seconds(options_.timeoutSec);
   masterKillAt_ = KillPoints(options_.kills);
   agentKillAt_ = KillPoints(options_.agentKills);
+  lastMasterStart_ = lastAgentStart_ = Clock::now();
   nextMasterKill_ = Clock::now() + Between(options_.tickMs, kKillGapMaxMs);
   nextAgentKill_ = Clock::now() + Between(100, kAgentKillGapMaxMs);
   bool done = false;

@@ -56,6 +56,10 @@ class Trial {
   // random while: so every kill asked for comes before the job's end, spread
   // over it, some in the middle of a restart.
   std::vector<unsigned> KillPoints(unsigned kills);
+  // True when kill number `done` (of `points`) falls due: its point is
+  // reached and its victim, started at `started`, lived until `next`.
+  bool KillDue(Clock::time_point now, Clock::time_point next, Clock::time_point started,
+               const std::vector<unsigned>& points, unsigned done) const;
   void CountCompletions();
   bool JobDone() const;
   // Agents first, while the master still listens, then the master.
@@ -75,7 +79,7 @@ class Trial {
   Child master_;
   std::vector<Child> agents_;
   std::optional<Clock::time_point> masterRestart_, agentRestart_;
-  Clock::time_point nextMasterKill_, nextAgentKill_;
+  Clock::time_point nextMasterKill_, nextAgentKill_, lastMasterStart_, lastAgentStart_;
   std::vector<unsigned> masterKillAt_, agentKillAt_;  // completions before each kill
   unsigned completions_ = 0;
   std::size_t downAgent_ = 0;
