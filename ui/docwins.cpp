@@ -34,18 +34,27 @@ class DocWindowWidget : public QWidget {
     Dispatch(WM_NCDESTROY, 0, 0);
   }
 
-  LRESULT Dispatch(unsigned msg, WPARAM wParam, LPARAM lParam) { return DOCWNDPROC(this, msg, wParam, lParam); }
+  LRESULT Dispatch(unsigned msg, WPARAM wParam, LPARAM lParam) {
+    ++depth_;
+    LRESULT result = DOCWNDPROC(this, msg, wParam, lParam);
+    --depth_;
+    return result;
+  }
 
-  // The default handling: the pending Qt event goes on to Qt; a message
-  // without one acts on the frame.
+  // The default handling: the Qt event being offered goes on to Qt (the
+  // frame's close event closes it); a message without one acts on the frame.
   void Default(unsigned msg, WPARAM wParam) {
-    if (pending_) {
+    if (pending_ && depth_ == offerDepth_) {  // not for a message sent while it is handled
       wantDefault_ = true;
       return;
     }
     if (msg == WM_SYSCOMMAND && wParam == SC_MINIMIZE) frame_->showMinimized();
     if (msg == WM_SYSCOMMAND && wParam == SC_RESTORE) frame_->showNormal();
-    if (msg == WM_SYSCOMMAND && wParam == SC_CLOSE) frame_->close();
+    if (msg == WM_SYSCOMMAND && wParam == SC_CLOSE) {
+      closingByDefault_ = true;  // the close event that follows is not offered again
+      frame_->close();
+      closingByDefault_ = false;
+    }
     if (msg == WM_ERASEBKGND) EraseBackground();
   }
 
@@ -68,8 +77,8 @@ class DocWindowWidget : public QWidget {
         auto* mouse = static_cast<QMouseEvent*>(e);
         const QPoint p = mouse->position().toPoint();
         const LPARAM at = MAKELPARAM(static_cast<unsigned>(p.x()), static_cast<unsigned>(p.y()));
-        if (mouse->button() == Qt::LeftButton) return Offer(e, WM_LBUTTONDOWN, 0, at);
-        if (mouse->button() == Qt::RightButton) return Offer(e, WM_RBUTTONDOWN, 0, at);
+        if (mouse->button() == Qt::LeftButton) return !Offer(e, WM_LBUTTONDOWN, 0, at) || QWidget::event(e);
+        if (mouse->button() == Qt::RightButton) return !Offer(e, WM_RBUTTONDOWN, 0, at) || QWidget::event(e);
         break;
       }
       default:
@@ -82,12 +91,11 @@ class DocWindowWidget : public QWidget {
   bool eventFilter(QObject* watched, QEvent* e) override {
     if (watched != frameObject_) return false;
     if (e->type() == QEvent::Close) {
-      // Handled (true) unless the procedure leaves it to the default.
-      Dispatch(WM_SYSCOMMAND, SC_CLOSE, 0);
-      bool closeNow = wantDefaultClose_;
-      wantDefaultClose_ = false;
-      if (!closeNow) e->ignore();
-      return !closeNow;
+      if (closingByDefault_) return false;
+      // Kept open unless the procedure leaves the command to the default.
+      if (Offer(e, WM_SYSCOMMAND, SC_CLOSE, 0)) return false;
+      e->ignore();
+      return true;
     }
     if (e->type() == QEvent::WindowStateChange) {
       const Qt::WindowStates state = frame_->windowState();
@@ -100,16 +108,19 @@ class DocWindowWidget : public QWidget {
   }
 
  private:
-  // Offers a Qt event as a message; Qt handles it when the procedure asks
-  // for the default.
+  // Offers a Qt event as a message; true when the procedure asked for the
+  // default handling.
   bool Offer(QEvent* e, unsigned msg, WPARAM wParam, LPARAM lParam) {
     QEvent* outer = pending_;
+    const int outerDepth = offerDepth_;
     pending_ = e;
+    offerDepth_ = depth_ + 1;
     wantDefault_ = false;
     Dispatch(msg, wParam, lParam);
-    bool toQt = wantDefault_;
+    const bool toQt = wantDefault_;
     pending_ = outer;
-    return toQt ? QWidget::event(e) : true;
+    offerDepth_ = outerDepth;
+    return toQt;
   }
 
   void EraseBackground() {
@@ -118,13 +129,14 @@ class DocWindowWidget : public QWidget {
     QPainter(this).fillRect(rect(), brush.style() == Qt::NoBrush ? palette().window() : brush);
   }
 
-  friend LRESULT ui::DefMDIChildProc(QWidget*, unsigned, WPARAM, LPARAM);
   QMdiSubWindow* frame_;
   QObject* frameObject_;
   std::string cls_;
-  QEvent* pending_ = nullptr;
+  QEvent* pending_ = nullptr;  // the Qt event being offered as a message
+  int depth_ = 0;              // messages being dispatched, nested
+  int offerDepth_ = 0;         // the depth of the offered one
   bool wantDefault_ = false;
-  bool wantDefaultClose_ = false;
+  bool closingByDefault_ = false;
 };
 
 DocWindowWidget* AsDocWindow(QWidget* window) { return dynamic_cast<DocWindowWidget*>(window); }
@@ -143,10 +155,6 @@ Qt::WindowFlags FrameFlags(std::uint32_t style) {
 LRESULT DefMDIChildProc(QWidget* window, unsigned msg, WPARAM wParam, LPARAM) {
   DocWindowWidget* doc = AsDocWindow(window);
   if (!doc) return 0;
-  if (msg == WM_SYSCOMMAND && wParam == SC_CLOSE && !doc->pending_) {
-    doc->wantDefaultClose_ = true;  // the frame's close event goes on
-    return 0;
-  }
   doc->Default(msg, wParam);
   return 0;
 }

@@ -11,8 +11,7 @@ using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
 
 enum : unsigned {
-  WM_NULL = 0,
-  WM_CREATE,
+  WM_CREATE = 1,
   WM_DESTROY,
   WM_NCDESTROY,
   WM_SIZE,          // wParam a SIZE_ value, lParam width and height
@@ -25,9 +24,6 @@ enum : unsigned {
   WM_LBUTTONDOWN,   // lParam the point, x in the low word
   WM_RBUTTONDOWN,
   WM_DRAWITEM,      // lParam a DrawItem
-  WM_GETMINMAXINFO,
-  WM_QUERYENDSESSION,
-  WM_TIMER,
 };
 
 // The control kit's messages.

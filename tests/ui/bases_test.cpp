@@ -28,6 +28,10 @@ class RecordingDocWindow : public ui::cDocWindow {
       probeDuringDestroy = ui::SendMessage(ClientArea(), kProbe, 0, 0);
     }
     if (msg == kProbe) return 42;
+    if (msg == ui::WM_SYSCOMMAND && wParam == ui::SC_CLOSE) {
+      ++closes;
+      if (minimizeOnClose) return ui::SendMessage(ClientArea(), ui::WM_SYSCOMMAND, ui::SC_MINIMIZE, lParam);
+    }
     return cDocWindow::WndProc(msg, wParam, lParam);
   }
   ui::LRESULT DoCmdMessage(ui::WPARAM, ui::LPARAM) override { return 0; }
@@ -46,6 +50,8 @@ class RecordingDocWindow : public ui::cDocWindow {
   bool refuseCreate = false;
   ui::LRESULT probeDuringDestroy = -1;
   int paints = 0;
+  bool minimizeOnClose = false;
+  int closes = 0;
 };
 
 class RecordingDialogWindow : public ui::cDialogWindow {
@@ -125,6 +131,26 @@ class BasesTest : public QObject {
     QCOMPARE(doc->Create("NODEBOX", &area), 1);
     doc.reset();
     QCOMPARE(area.subWindowList().size(), 0);
+  }
+
+  void closingIsACommandTheObjectMayTurnDown() {
+    QMdiArea area;
+    area.show();
+    RecordingDocWindow keeps, closes, closedByCode;
+    keeps.minimizeOnClose = true;
+    for (RecordingDocWindow* doc : {&keeps, &closes, &closedByCode}) {
+      QCOMPARE(doc->Create("NODEBOX", &area), 1);
+      doc->window()->showNormal();
+    }
+    keeps.window()->close();
+    QVERIFY(keeps.window());
+    QVERIFY(keeps.window()->isMinimized());
+    closes.window()->close();
+    QTRY_VERIFY(!closes.window());
+    ui::SendMessage(closedByCode.ClientArea(), ui::WM_SYSCOMMAND, ui::SC_CLOSE, 0);
+    QTRY_VERIFY(!closedByCode.window());
+    QCOMPARE(closedByCode.closes, 1);  // its own close event isn't offered again
+    QVERIFY(closedByCode.Saw(ui::WM_DESTROY));
   }
 
   void creationFails_data() {

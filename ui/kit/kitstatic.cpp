@@ -1,5 +1,6 @@
 #include "ui/kit/kitstatic.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 
 namespace kit {
@@ -23,7 +24,9 @@ void KitStatic::paintEvent(QPaintEvent*) {
   }
   p.setFont(a.font);
   p.setPen(a.textColor);
-  p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
+  // A text wraps only where a second line shows; a one-line label is cut at its end instead.
+  const bool wrap = height() >= 2 * QFontMetrics(a.font).height();
+  p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0), text_);
 }
 
 }  // namespace kit

@@ -1,6 +1,7 @@
 #pragma once
-// "CPStatic": a text, or an icon when the parent gives it a bitmap (or it is
-// created to show one), on the background brush it is given.
+// "CPStatic": a text, wrapped when the control holds two lines, or an icon
+// when the parent gives it a bitmap (or it is created to show one), on the
+// background brush it is given.
 #include "ui/kit/kitcontrol.h"
 
 namespace kit {
