@@ -2,8 +2,8 @@
 # Builds the Debian package with the package preset and checks it: its
 # fields and Depends, its contents, every program's --version run from the
 # unpacked files, the manual pages, the maintainer scripts, lintian (no
-# error), systemd-analyze verify on both units, and the share probe on a
-# temporary directory. Checks whose tool can't run here say so and are
+# error), systemd-analyze verify on both units, install, service start and
+# purge in a throwaway root, and the share probe on a temporary directory. Checks whose tool can't run here say so and are
 # skipped; any other failure ends the script with status 1.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -101,6 +101,11 @@ if command -v systemd-analyze >/dev/null && [ -d /lib/systemd/system ]; then
 else
   skip "systemd-analyze or the system's unit directory is missing"
 fi
+
+# The maintainer scripts and the service's start, in a throwaway root.
+status=0
+scripts/package-install-check.sh "$deb" || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "install, start or purge in a throwaway root"
 
 # The share probe from the package on a local temporary directory.
 share=$(mktemp -d -p "$root")
