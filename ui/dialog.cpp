@@ -34,11 +34,7 @@ class DialogWidget : public QWidget, public kit::AttributeHolder {
     SetDefaults({kit::DefaultFont(), Qt::black, background_, QPixmap()});
     setObjectName(QString::fromStdString(tmpl.name));
     setWindowTitle(QString::fromStdString(tmpl.caption));
-    if (tmpl.style & rc::DS_SETFONT) {
-      QFont font(QString::fromStdString(tmpl.faceName));
-      font.setPixelSize(tmpl.pointSize);
-      setFont(font);
-    }
+    if (std::optional<QFont> font = TemplateFont(tmpl)) setFont(*font);
     const rc::DialogUnits units = BaseUnits();
     const QSize size(units.ToPixelsX(tmpl.cx), units.ToPixelsY(tmpl.cy));
     if (tmpl.style & rc::WS_THICKFRAME)

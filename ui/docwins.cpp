@@ -243,11 +243,8 @@ int cDocWindow::Create(const char* szTemplate, QMdiArea* client) {
   const rc::PixelRect size = rc::DocWindowRect(*tmpl, units, SystemFrameMetrics());
   QWidget* area = NewWindow(QString::fromStdString(tmpl->caption), tmpl->style, size.width, size.height);
   if (!area) return 0;
-  if (tmpl->style & rc::DS_SETFONT) {
-    QFont font(QString::fromStdString(tmpl->faceName));
-    font.setPixelSize(tmpl->pointSize);
-    area->setFont(font);  // the controls take it from their parent
-  }
+  area->setObjectName(QString::fromStdString(tmpl->name));
+  if (std::optional<QFont> font = TemplateFont(*tmpl)) area->setFont(*font);  // the controls take it from their parent
   for (const rc::DialogItem& item : tmpl->items) CreateControl(item, area, units);
   hWnd->showMinimized();  // a document window always starts as an icon
   return 1;

@@ -6,6 +6,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "resources/rcsymbols.h"
+
 namespace ui {
 
 bool PinUiLook() {
@@ -27,6 +29,13 @@ rc::DialogUnits BaseUnits() {
     return rc::DialogUnits{(width / 26 + 1) / 2, metrics.height()};
   }();
   return units;
+}
+
+std::optional<QFont> TemplateFont(const rc::DialogTemplate& tmpl) {
+  if (!(tmpl.style & rc::DS_SETFONT)) return std::nullopt;
+  QFont font(QString::fromStdString(tmpl.faceName));
+  font.setPixelSize(tmpl.pointSize);
+  return font;
 }
 
 rc::FrameMetrics SystemFrameMetrics() {

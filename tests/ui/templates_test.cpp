@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "resources/rcscript.h"
 #include "resources/rcsymbols.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
@@ -132,6 +133,23 @@ class TemplatesTest : public QObject {
       CheckControls(dialog.get(), tmpl);
       vl_test::SaveScreenshot(dialog.get(), name);
     }
+  }
+
+  void aTemplateFontReachesTheDialogAndItsControls() {
+    rc::Error error;
+    const rc::Resources r = rc::ParseScript(
+        "F DIALOG 0, 0, 80, 40 STYLE WS_POPUP FONT 10, \"DejaVu Sans Mono\"\n"
+        "BEGIN CONTROL \"Mono\", 7, \"STATIC\", WS_CHILD | WS_VISIBLE, 2, 2, 60, 10 END\n",
+        error);
+    QCOMPARE(QString::fromStdString(error.message), QString());
+    std::unique_ptr<QWidget> dialog(ui::CreateDialogIndirectParam(r.dialogs[0], nullptr, NoProc, 0));
+    QVERIFY(dialog);
+    QWidget* label = ui::GetDlgItem(dialog.get(), 7);
+    QCOMPARE(QFontInfo(label->font()).family(), QString("DejaVu Sans Mono"));
+    QCOMPARE(label->font().pixelSize(), 10);
+    // Positions still come from the base units of the UI font.
+    QCOMPARE(label->geometry(), QRect(ui::BaseUnits().ToPixelsX(2), ui::BaseUnits().ToPixelsY(2),
+                                      ui::BaseUnits().ToPixelsX(60), ui::BaseUnits().ToPixelsY(10)));
   }
 
   void aTemplateOfAnUnregisteredClassBuildsNothing() {

@@ -43,6 +43,8 @@ void KitButton::paintEvent(QPaintEvent*) {
   }
 }
 
+void KitButton::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
 void KitButton::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && isEnabled()) Click();
 }

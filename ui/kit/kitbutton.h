@@ -20,6 +20,7 @@ class KitButton : public KitControl {
 
  protected:
   void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent* event) override;  // taken: a click on a button isn't the parent's
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   virtual void PaintMark(QPainter& p, const QRect& box) const = 0;
