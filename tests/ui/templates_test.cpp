@@ -1,11 +1,13 @@
 // Every dialog template of the program builds into a widget whose controls
 // have the template's ids, texts, classes and pixel geometry.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "resources/rcscript.h"
@@ -150,6 +152,28 @@ class TemplatesTest : public QObject {
     // Positions still come from the base units of the UI font.
     QCOMPARE(label->geometry(), QRect(ui::BaseUnits().ToPixelsX(2), ui::BaseUnits().ToPixelsY(2),
                                       ui::BaseUnits().ToPixelsX(60), ui::BaseUnits().ToPixelsY(10)));
+  }
+
+  void everyClassByteMakesItsControl() {
+    rc::Error error;
+    const rc::Resources r = rc::ParseScript(
+        "B DIALOG 0, 0, 100, 100 STYLE WS_POPUP BEGIN\n"
+        " CONTROL \"b\", 1, 0x80, WS_CHILD, 0, 0, 20, 10\n CONTROL \"e\", 2, 0x81, WS_CHILD, 0, 0, 20, 10\n"
+        " CONTROL \"s\", 3, 0x82, WS_CHILD, 0, 0, 20, 10\n CONTROL \"l\", 4, 0x83, WS_CHILD, 0, 0, 20, 10\n"
+        " CONTROL \"v\", 5, 0x84, WS_CHILD, 0, 0, 8, 40\n CONTROL \"c\", 6, 0x85, WS_CHILD, 0, 0, 20, 10\n"
+        "END\n",
+        error);
+    QCOMPARE(QString::fromStdString(error.message), QString());
+    std::unique_ptr<QWidget> d(ui::CreateDialogIndirectParam(r.dialogs[0], nullptr, NoProc, 0));
+    QVERIFY(d);
+    QVERIFY(dynamic_cast<QPushButton*>(ui::GetDlgItem(d.get(), 1)));
+    QVERIFY(dynamic_cast<QLineEdit*>(ui::GetDlgItem(d.get(), 2)));
+    QVERIFY(dynamic_cast<QLabel*>(ui::GetDlgItem(d.get(), 3)));
+    QVERIFY(dynamic_cast<QListWidget*>(ui::GetDlgItem(d.get(), 4)));
+    auto* bar = dynamic_cast<QScrollBar*>(ui::GetDlgItem(d.get(), 5));
+    QVERIFY(bar);
+    QCOMPARE(bar->orientation(), Qt::Vertical);  // taller than wide
+    QVERIFY(dynamic_cast<QComboBox*>(ui::GetDlgItem(d.get(), 6)));
   }
 
   void aTemplateOfAnUnregisteredClassBuildsNothing() {
