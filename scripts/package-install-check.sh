@@ -24,6 +24,10 @@ dpkg -i /velmora.deb >/tmp/dpkg.log 2>&1 || { cat /tmp/dpkg.log; fail "dpkg -i f
 getent passwd velmora >/dev/null || fail "no user velmora after install"
 [ "$(stat -c '%U:%G %a' /var/lib/velmora/network)" = "velmora:velmora 750" ] ||
   fail "/var/lib/velmora/network is $(stat -c '%U:%G %a' /var/lib/velmora/network)"
+tandrilo --help | grep -q '^Usage: tandrilo' || fail "the tandrilo launcher does not start the intro"
+for page in velmora vlnode vljob vlctl vlprobe tandrilo; do
+  man -w "$page" >/dev/null 2>&1 || fail "man finds no page for $page"
+done
 # The master as velmora.service starts it, on the shipped settings (setpriv
 # execs the program itself, so the signal reaches the master).
 mkdir -p /run/velmora && chown velmora:velmora /run/velmora
@@ -46,7 +50,7 @@ for left in /var/lib/velmora /etc/velmora /run/velmora /usr/bin/velmora /lib/sys
 done
 ! getent passwd velmora >/dev/null || fail "the user velmora is left after purge"
 ! getent group velmora >/dev/null || fail "the group velmora is left after purge"
-echo "package-install-check: ok: install, service start and stop, purge"
+echo "package-install-check: ok: install, launcher, manual pages, service start and stop, purge"
 INSIDE
 
 set +e
