@@ -13,7 +13,7 @@ skip() { echo "package-check: skipped: $*"; }
 pass() { echo "package-check: ok: $*"; }
 
 cmake --preset package >/dev/null
-cmake --build --preset package
+cmake --build --preset package -j4
 rm -f build/package/velmora_*.deb
 (cd build/package && cpack -G DEB >/dev/null)
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/package/CMakeCache.txt)
