@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 #include "platform/dirsearch.h"
@@ -100,18 +101,19 @@ ProbeResult ExclusiveOpen(const std::string& file) {
 }
 
 // The same rule as seen from another machine: a file `vlprobe --hold` keeps
-// open there must be refused here.
-ProbeResult HeldElsewhere(const std::string& dir) {
+// open there must be refused here. Nothing when there is no such file.
+std::optional<ProbeResult> HeldElsewhere(const std::string& dir) {
   const std::string held = Join(dir, kHeldFileName);
-  if (!platform::FileExists(held)) return {};
+  if (!platform::FileExists(held)) return std::nullopt;
   SharedFile file;
   const int err = file.Open(held, SharedFile::Mode::ReadWrite);
-  if (err == EACCES) return {"held elsewhere", true, std::string(kHeldFileName) + " held by vlprobe --hold is refused"};
+  if (err == EACCES)
+    return ProbeResult{"held elsewhere", true, std::string(kHeldFileName) + " held by vlprobe --hold is refused"};
   if (err == 0)
-    return {"held elsewhere", false,
-            std::string(kHeldFileName) + " opened although vlprobe --hold should hold it (is it running?): "
-            "locks do not cross machines on this share"};
-  return {"held elsewhere", false, "can't open " + std::string(kHeldFileName) + ": " + Failure(err)};
+    return ProbeResult{"held elsewhere", false,
+                       std::string(kHeldFileName) + " opened although vlprobe --hold should hold it (is it "
+                       "running?): locks do not cross machines on this share"};
+  return ProbeResult{"held elsewhere", false, "can't open " + std::string(kHeldFileName) + ": " + Failure(err)};
 }
 
 // A process's byte-range lock on a file must stop another's lock on the same
@@ -198,7 +200,7 @@ std::vector<ProbeResult> ProbeShare(const std::string& dir, const std::string& m
     results.push_back(ExclusiveOpen(file));
     results.push_back(Lock(file));
   }
-  if (ProbeResult held = HeldElsewhere(dir); !held.check.empty()) results.push_back(held);
+  if (std::optional<ProbeResult> held = HeldElsewhere(dir)) results.push_back(*held);
   results.push_back(FreeSpace(dir));
   results.push_back(CaseHandling(scratch));
   if (!mountTable.empty()) results.push_back(Mount(dir, mountTable));
