@@ -56,7 +56,8 @@ TEST(ShareProbe, AFileHeldElsewhereMustBeRefusedAndOneNobodyHoldsIsReported) {
   {
     platform::SharedFile held;
     ASSERT_EQ(held.Create(dir.File(kHeldFileName), platform::SharedFile::Mode::ReadWrite), 0);
-    const ProbeResult* result = Find(ProbeShare(dir.path(), ""), "held elsewhere");
+    const std::vector<ProbeResult> results = ProbeShare(dir.path(), "");
+    const ProbeResult* result = Find(results, "held elsewhere");
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->passed) << result->detail;
   }
