@@ -71,6 +71,10 @@ Box PercentBarRect(const Box& cell, const Box& item) {
   return r;
 }
 
+std::string CountText(unsigned long count) { return std::to_string(count); }
+
+std::string ErrorsText(unsigned long errors) { return errors > 0 ? CountText(errors) : std::string(); }
+
 int ClampPercent(unsigned long percent) { return static_cast<int>(std::min<unsigned long>(percent, 100)); }
 
 BarSplit SplitBar(const Box& bar, int percent, int textWidth, int textHeight) {

@@ -3,6 +3,7 @@
 // out from left to right, the cell of a field in a row, the status square,
 // the split of the percent bar, and the look of each job state.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "job/jobstate.h"
@@ -42,6 +43,11 @@ Box FieldRect(const Box& item, const FieldSlot& field);
 Box StatusSquare(const Box& cell);
 // The percent bar of the cell: one pixel in, reaching to the row's right edge.
 Box PercentBarRect(const Box& cell, const Box& item);
+
+// A count as its column shows it: the whole unsigned value in decimal.
+std::string CountText(unsigned long count);
+// The Errors column: blank only when there is no errored task.
+std::string ErrorsText(unsigned long errors);
 
 // The percent as drawn: 0 to 100.
 int ClampPercent(unsigned long percent);

@@ -96,7 +96,9 @@ void cDispField::DrawTxtField(RowDraw& row, const QString& text) {
   row.painter.drawText(ToQRect(FieldRect(row)), static_cast<int>(align) | Qt::TextSingleLine, text);
 }
 
-void cDispField::DrawNumField(RowDraw& row, unsigned long n) { DrawTxtField(row, QString::number(n)); }
+void cDispField::DrawNumField(RowDraw& row, unsigned long n) {
+  DrawTxtField(row, QString::fromStdString(CountText(n)));
+}
 
 void cDispName::DrawJobField(RowDraw& row, const Job& job) { DrawTxtField(row, QString::fromLatin1(job.szName)); }
 
@@ -144,7 +146,7 @@ void cDispRDisk::DrawJobField(RowDraw& row, const Job& job) { DrawNumField(row, 
 void cDispRVTR::DrawJobField(RowDraw& row, const Job& job) { DrawNumField(row, job.Counts()[crNetToVtr].lDone); }
 
 void cDispErrs::DrawJobField(RowDraw& row, const Job& job) {
-  if (job.lErrors() > 0) DrawNumField(row, job.lErrors());
+  DrawTxtField(row, QString::fromStdString(ErrorsText(job.lErrors())));
 }
 
 namespace {

@@ -464,6 +464,19 @@ TEST(PercentBar, SplitsWhereTheBarEnds) {
   EXPECT_EQ(ClampPercent(250), 100);
 }
 
+TEST(Cells, CountsShowTheirWholeUnsignedValue) {
+  struct Row {
+    unsigned long count;
+    const char* text;
+    const char* errors;
+  } rows[] = {{0, "0", ""}, {3, "3", "3"}, {40000, "40000", "40000"}, {65536, "65536", "65536"},
+              {4294967295ul, "4294967295", "4294967295"}};
+  for (const Row& r : rows) {
+    EXPECT_EQ(CountText(r.count), r.text);
+    EXPECT_EQ(ErrorsText(r.count), r.errors);
+  }
+}
+
 TEST(States, SquaresLettersAndNames) {
   struct Row {
     JobState state;
