@@ -9,13 +9,14 @@ namespace rc {
 namespace {
 
 // Options after a menu item's text or id, each after a comma or a space.
-bool ReadMenuOptions(TokenStream& in, std::uint32_t& flags) {
+// An unknown word is left for the next statement.
+void ReadMenuOptions(TokenStream& in, std::uint32_t& flags) {
   for (;;) {
     if (in.Peek().kind == Token::Comma) in.Next();
     const Token& t = in.Peek();
-    if (t.kind != Token::Word) return true;
+    if (t.kind != Token::Word) return;
     std::optional<std::uint32_t> value = MenuOptionValue(t.text);
-    if (!value) return true;  // the next statement
+    if (!value) return;
     flags |= *value;
     in.Next();
   }
@@ -32,15 +33,15 @@ bool ReadMenuItems(TokenStream& in, const std::string& what, std::vector<MenuIte
         item.kind = MenuItem::Separator;
       } else if (!ReadString(in, "the text of a menu item of " + what, item.text) ||
                  !ReadComma(in, "the command of \"" + item.text + "\"") ||
-                 !ReadNumber(in, "the command of \"" + item.text + "\"", 0, 65535, item.id) ||
-                 !ReadMenuOptions(in, item.flags)) {
+                 !ReadNumber(in, "the command of \"" + item.text + "\"", 0, 65535, item.id)) {
         return false;
       }
+      ReadMenuOptions(in, item.flags);
     } else if (t.kind == Token::Word && t.text == "POPUP") {
       item.kind = MenuItem::Popup;
-      if (!ReadString(in, "the text of a popup of " + what, item.text) || !ReadMenuOptions(in, item.flags) ||
-          !ReadMenuItems(in, "POPUP \"" + item.text + "\"", item.items))
-        return false;
+      if (!ReadString(in, "the text of a popup of " + what, item.text)) return false;
+      ReadMenuOptions(in, item.flags);
+      if (!ReadMenuItems(in, "POPUP \"" + item.text + "\"", item.items)) return false;
     } else {
       return in.Fail(t.line, "expected MENUITEM, POPUP or END in " + what);
     }
