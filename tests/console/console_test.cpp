@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "console/consolecommands.h"
@@ -280,7 +282,8 @@ TEST(ConsoleInputTest, ATerminalIsReadOnlyFromItsForeground) {
   // A terminal whose foreground is not this process's group (here: one that
   // is not even its controlling terminal) is not read.
   int master = -1, slave = -1;
-  ASSERT_EQ(0, openpty(&master, &slave, nullptr, nullptr, nullptr));
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+    GTEST_SKIP() << "no pseudo-terminal on this machine: " << std::strerror(errno);
   EXPECT_FALSE(ConsoleIsOurs(slave));
   close(master);
   close(slave);

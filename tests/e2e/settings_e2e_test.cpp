@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -154,7 +156,12 @@ TEST(MasterStart, InTheBackgroundOfATerminalItKeepsPolling) {
 
   int terminal = -1;
   const pid_t session = forkpty(&terminal, nullptr, nullptr, nullptr);
-  ASSERT_GE(session, 0);
+  if (session < 0) {
+    const int error = errno;
+    close(report[0]);
+    close(report[1]);
+    GTEST_SKIP() << "no pseudo-terminal on this machine: " << std::strerror(error);
+  }
   if (session == 0) {
     // The session leader stands for the shell, in the foreground; the master
     // is its background job. It reports the master's id, and 'S' if it stops.
