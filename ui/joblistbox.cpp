@@ -45,9 +45,11 @@ void cJobListBox::RowsChanged() {
 }
 
 void cJobListBox::SelectRow(int row) {
+  const int before = rows_.Selected();
   if (rows_.Select(row)) {
+    InvalidateRow(before);
+    InvalidateRow(rows_.Selected());
     NotifyParent(this, LBN_SELCHANGE);
-    viewport()->update();
   }
   const int selected = rows_.Selected();
   if (selected < 0) return;

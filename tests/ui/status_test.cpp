@@ -17,7 +17,9 @@
 #include "job/jobcont.h"
 #include "log/joblist.h"
 #include "platform/profile.h"
+#include "platform/files.h"
 #include "tests/support/globalsguard.h"
+#include "tests/support/renderjob.h"
 #include "tests/support/scoped.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
@@ -310,6 +312,40 @@ class StatusTest : public QObject {
       if (percent >= 100) QCOMPARE(white, 0);
       QCOMPARE(image.pixelColor(bar.left, bar.top), QColor(Qt::black));  // the frame
     }
+  }
+
+  // Real jobs, loaded from their files, with some frames done and some
+  // errored: their counts, bars and squares as the operator sees them.
+  void loadedJobsShowTheirProgress() {
+    MakeWindow();
+    status_->window()->resize(frame_->width(), 260);
+    struct Spec {
+      const char* name;
+      std::uint32_t frames, done, errored;
+      JobState state;
+    } specs[] = {{"FRESH", 10, 0, 0, jsWaiting}, {"HALF", 40, 20, 0, jsProcessing}, {"ALMOST", 8, 7, 1, jsErrored},
+                 {"DONE", 4, 4, 0, jsComplete}, {"HELD", 12, 3, 0, jsStopped}, {"GONE", 6, 1, 2, jsDeleted}};
+    for (const Spec& s : specs) {
+      QVERIFY(platform::MakeDirectory(dir_ + s.name) == 0);
+      QVERIFY(jobwriter::WriteJobFile(dir_ + s.name + "/" + s.name + ".JOB", testing_support::RenderJob(s.frames)) == 0);
+      Job* job = nullptr;
+      QCOMPARE(Jobs.AddNewJob(&job, s.name), 0);
+      job->BeginReplay();
+      for (std::uint32_t i = 0; i < s.done + s.errored; ++i)
+        job->ReplayResult(Task{0, i}, i < s.done ? 0 : 3, 10);
+      job->State = s.state;
+    }
+    Jobs.UpdateStatusWindow();
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, RowPoint(1));
+    const QImage shot = Shot();
+    vl_test::SaveScreenshot(status_->window(), "status_loaded");
+    const ui::Box half = list()->ItemRect(1);
+    ui::cDispField* pct = status_->Fields()->GetIDPtr(241);
+    const ui::Box bar = ui::PercentBarRect(ui::FieldRect(half, pct->Slot()), half);
+    const int split = bar.left + (bar.Width() * static_cast<int>(Named("HALF")->GetPercentDone()) + 50) / 100;
+    QCOMPARE(Named("HALF")->GetPercentDone(), 50ul);
+    QCOMPARE(shot.pixelColor(split - 1, bar.top + 1), status_->Colors().rgbBarDone);
+    QCOMPARE(shot.pixelColor(split, bar.top + 1), status_->Colors().rgbBarLeft);
   }
 
   void monochromeSquares() {
