@@ -76,6 +76,8 @@ void cJobListBox::paintEvent(QPaintEvent* event) {
   for (; row < rows_.Count(); ++row) {
     const ui::Box b = ItemRect(row);
     if (b.top > dirty.bottom()) break;
+    // Only the rows asked for: the changed ones of a cycle lie apart.
+    if (!event->region().intersects(QRect(b.left, b.top, b.Width(), b.Height()))) continue;
     if (painter_) painter_(p, b, *rows_.At(row), row == rows_.Selected());
   }
   const int below = ItemRect(row).top;
