@@ -30,7 +30,7 @@ constexpr const char* kClass = "nCPDialog";
 constexpr const char* kTemplate = "STATUSBOX";
 constexpr const char* kHint = "Click and drag jobs to reorder";
 enum : int {
-  kLabelJobs = 90, kJobList = 91, kListFrame = 92, kJobCount = 100, kNetStatus = 101, kLedLast = 110,
+  kJobList = 91, kListFrame = 92, kJobCount = 100, kNetStatus = 101, kLedLast = 110,
   kNetLabel = 151, kMessageLine = 300,
 };
 
