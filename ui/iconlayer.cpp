@@ -29,7 +29,8 @@ cIconLayer::cIconLayer(QMdiArea* area) : QWidget(area->viewport()), area_(area) 
   area->viewport()->installEventFilter(this);
   for (QMdiSubWindow* w : area->subWindowList()) Track(w);
   connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
-    if (w) Select(nullptr);  // a restored window became the active one
+    if (w && w != selected_) Select(nullptr);  // another window became the active one
+    update();  // the highlighted title follows
   });
 }
 
@@ -196,7 +197,7 @@ void cIconLayer::paintEvent(QPaintEvent* event) {
     const QString title = icon.window->windowTitle();
     const QRect room(cell.x() + 1, cell.y() + kTitleTop, kIconCellWidth - 2, kIconCellHeight - kTitleTop);
     QRect text = metrics.boundingRect(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title).intersected(room);
-    const bool selected = icon.window == selected_;
+    const bool selected = icon.window == Active();
     if (selected) painter.fillRect(text.adjusted(-1, 0, 1, 0), palette().highlight());
     painter.setPen(selected ? palette().highlightedText().color() : palette().windowText().color());
     painter.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
