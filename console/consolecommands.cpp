@@ -62,13 +62,9 @@ bool MoveTarget(const std::string& where, long row, long count, long& to) {
 
 void ListCompleted(std::ostream& out) {
   const std::string dir = LogsDirectory();
-  for (const CompletedLog& log : ListCompletedLogs(dir)) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    WordToDate(log.wDate, year, month, day);
-    WordToTime(log.wTime, hour, minute, second);
-    out << OneLine(log.file) << '\t' << DateString(day, month, year) << '\t' << TimeString(hour, minute, second)
-        << '\t' << OneLine(dir + "/" + log.file) << '\n';
-  }
+  for (const CompletedLog& log : ListCompletedLogs(dir))
+    out << OneLine(log.file) << '\t' << CompletedLogDate(log) << '\t' << CompletedLogTime(log) << '\t'
+        << OneLine(dir + "/" + log.file) << '\n';
 }
 
 // The list command `verb` with its arguments: "jobs" or "nodes", each with

@@ -29,13 +29,6 @@ bool EndsInSeparator(const std::string& path) {
   return !path.empty() && (path.back() == '/' || path.back() == '\\');
 }
 
-// Appends a separator when the text is not empty, does not end in one and
-// has room for it within kMaxPrefPath characters.
-std::string MadeToEndInSeparator(std::string path) {
-  if (!path.empty() && !EndsInSeparator(path) && path.size() < kMaxPrefPath) path += '/';
-  return path;
-}
-
 // A stored number as the 16 bits that hold it; values beyond them are
 // clamped rather than wrapped.
 std::int16_t ToWord(int value) {
@@ -69,6 +62,11 @@ void EnableColumns(StatusView& view, const int (&ids)[N], bool on) {
 bool ColumnShown(StatusView& view, int id) { return view.ColumnEnabled(id, -1) != 0; }
 
 }  // namespace
+
+std::string MadeToEndInSeparator(std::string path) {
+  if (!path.empty() && !EndsInSeparator(path) && path.size() < kMaxPrefPath) path += '/';
+  return path;
+}
 
 cPrefs::cPrefs(unsigned mask, StatusView* statWin) : pStatWin(statWin) { GetPrefs(mask); }
 

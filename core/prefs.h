@@ -70,6 +70,10 @@ void SetSettingsFile(const std::string& path);
 // is the user's default one and the directory is missing. True on success.
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
+// `path` with a separator appended when it is not empty, does not end in
+// one and has room for it within kMaxPrefPath characters.
+std::string MadeToEndInSeparator(std::string path);
+
 // The defaults of the two paths on this platform.
 std::string DefaultNetPath();  // "/var/lib/velmora/network"
 std::string DefaultEditor();   // "/usr/bin/" + kEditorProgram
