@@ -17,12 +17,11 @@
 #include "ui/kit/kitattributes.h"
 #include "ui/kit/kitbutton.h"
 #include "ui/message.h"
+#include "ui/status.h"
 
 namespace ui {
 namespace {
 
-// To the job status window: the column choice changed, lay the columns out again.
-constexpr unsigned kColumnsChanged = 0x1201;
 constexpr int kFileTypesString = 180;
 
 QPointer<QWidget> prefsOwner;  // the owner of the next Preferences dialog
@@ -160,7 +159,7 @@ int ShowPreferences(QWidget* owner, StatusView* status, QWidget* statusWindow) {
   SetPrefsDialog(PrefsDialogBox);
   cPrefs prefs(PREF_ALL, status);
   const int accepted = prefs.AskUser(PREF_ALL);
-  if (accepted) SendMessage(statusWindow, kColumnsChanged, 0, 0);
+  if (accepted) SendMessage(statusWindow, WM_COLUMNSCHANGED, 0, 0);
   return accepted;
 }
 

@@ -34,6 +34,7 @@
 #include "ui/kit/kitbutton.h"
 #include "ui/message.h"
 #include "ui/prefsdlg.h"
+#include "ui/status.h"
 
 namespace {
 
@@ -137,8 +138,6 @@ struct Farm {
   MessageCounter statusWindow;
 };
 
-constexpr unsigned kColumnsChanged = 0x1201;
-
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -182,7 +181,7 @@ class DialogsTest : public QObject {
     QCOMPARE(ui::ShowPreferences(nullptr, &farm.status, &farm.statusWindow), 0);
     QVERIFY(seen);
     QCOMPARE(TempDir::ReadPath(SettingsFile()), before);  // Cancel changes nothing
-    QCOMPARE(farm.statusWindow.received[kColumnsChanged], 0);
+    QCOMPARE(farm.statusWindow.received[ui::WM_COLUMNSCHANGED], 0);
   }
 
   void aBadFieldGivesItsMessageAndKeepsTheDialogOpen() {
@@ -274,7 +273,7 @@ class DialogsTest : public QObject {
     QCOMPARE(int{WinApp::bJobOrder}, 1);
     QCOMPARE(WinApp::szNetDir, farm.shared.Dir());
     QVERIFY(!farm.status.shown[202]);
-    QCOMPARE(farm.statusWindow.received[kColumnsChanged], 1);
+    QCOMPARE(farm.statusWindow.received[ui::WM_COLUMNSCHANGED], 1);
     // The next cycle ages the logs by the new three days.
     job->MarkForRemoval();
     PollCycle();
