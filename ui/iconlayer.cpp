@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 
@@ -77,6 +78,7 @@ bool cIconLayer::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::WindowTitleChange:
+      if (Icon* icon = Find(window)) LayOutTitle(*icon);
       UpdateIcon(window);
       break;
     default:
@@ -87,8 +89,24 @@ bool cIconLayer::eventFilter(QObject* watched, QEvent* event) {
 
 void cIconLayer::MakeIcon(QMdiSubWindow* window) {
   if (Find(window)) return;
-  icons_.push_back({window, FreeCell()});
+  icons_.push_back({window, FreeCell(), {}});
+  LayOutTitle(icons_.back());
   UpdateIcon(window);
+}
+
+void cIconLayer::LayOutTitle(Icon& icon) {
+  // Lines break at the title's line breaks and where the cell is too narrow.
+  QString text = icon.window->windowTitle();
+  text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  icon.title.setText(text);
+  icon.title.setTextFormat(Qt::PlainText);
+  icon.title.setTextWidth(kIconCellWidth - 2);
+  icon.title.setTextOption(QTextOption(Qt::AlignHCenter));
+  icon.title.prepare(QTransform(), font());
+  const QFontMetrics metrics(font());
+  icon.titleWidth = 0;
+  for (const QString& line : text.split(QChar::LineSeparator))
+    icon.titleWidth = std::min(kIconCellWidth - 2, std::max(icon.titleWidth, metrics.horizontalAdvance(line)));
 }
 
 QPoint cIconLayer::FreeCell() const {
@@ -181,10 +199,11 @@ cIconLayer::Icon* cIconLayer::At(const QPoint& p) {
 
 void cIconLayer::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QFontMetrics metrics(font());
-  for (const Icon& icon : icons_) {
+  painter.setFont(font());
+  const QMdiSubWindow* active = Active();
+  for (Icon& icon : icons_) {
     const QRect cell(icon.at, QSize(kIconCellWidth, kIconCellHeight));
-    if (!event->rect().intersects(cell)) continue;
+    if (!event->region().intersects(cell)) continue;
     const QRect box = IconBox(icon.window);
     painter.save();
     painter.translate(box.topLeft());
@@ -193,14 +212,16 @@ void cIconLayer::paintEvent(QPaintEvent* event) {
     else
       icon.window->windowIcon().paint(&painter, QRect(2, 0, 32, 32));
     painter.restore();
-    // The title, centred under the image, on the highlight while selected.
-    const QString title = icon.window->windowTitle();
-    const QRect room(cell.x() + 1, cell.y() + kTitleTop, kIconCellWidth - 2, kIconCellHeight - kTitleTop);
-    QRect text = metrics.boundingRect(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title).intersected(room);
-    const bool selected = icon.window == Active();
-    if (selected) painter.fillRect(text.adjusted(-1, 0, 1, 0), palette().highlight());
+    // The title, centred under the image, on the highlight while active.
+    const QPoint at(cell.x() + 1, cell.y() + kTitleTop);
+    const bool selected = icon.window == active;
+    if (selected) {
+      const int width = icon.titleWidth + 2;
+      painter.fillRect(QRect(cell.x() + (kIconCellWidth - width) / 2, at.y(), width, static_cast<int>(icon.title.size().height())),
+                       palette().highlight());
+    }
     painter.setPen(selected ? palette().highlightedText().color() : palette().windowText().color());
-    painter.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, title);
+    painter.drawStaticText(at, icon.title);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStaticText>
 #include <QWidget>
 #include <vector>
 
@@ -70,11 +71,14 @@ class cIconLayer : public QWidget {
   struct Icon {
     QMdiSubWindow* window;  // compared only: it may be mid-destruction
     QPoint at;              // the cell's top left corner
+    QStaticText title;      // laid out once per title
+    int titleWidth = 0;     // of its longest line
   };
   explicit cIconLayer(QMdiArea* area);
   void Track(QMdiSubWindow* window);
   void Forget(QObject* window);
   void MakeIcon(QMdiSubWindow* window);
+  void LayOutTitle(Icon& icon);
   Icon* Find(const QMdiSubWindow* window);
   const Icon* Find(const QMdiSubWindow* window) const;
   Icon* At(const QPoint& p);

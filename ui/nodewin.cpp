@@ -1,6 +1,7 @@
 #include "ui/nodewin.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "node/nodecont.h"
 #include "ui/colortable.h"
@@ -97,22 +98,34 @@ QPixmap cNodeWindow::GetNodeIcon() const { return Look().icons[static_cast<int>(
 
 void cNodeWindow::UpdateDisplay(int force) {
   if (!force && !bChanged) return;
+  const NodeDisplay was = shown_;
   shown_ = DisplayOf(*this);
   QWidget* area = ClientArea();
   if (!area) return;
-  SetDlgItemText(area, idState, QString::fromStdString(shown_.state));
-  SetDlgItemText(area, idVirtMem, QString::fromStdString(shown_.virtMem));
-  SetDlgItemText(area, idRAM, QString::fromStdString(shown_.ram));
-  SetDlgItemText(area, idJobName, QString::fromStdString(shown_.jobName));
-  SetDlgItemText(area, idFrame, QString::fromStdString(shown_.frame));
-  SendMessage(GetDlgItem(area, idMeter), CPM_SETPOS, static_cast<WPARAM>(shown_.percent), 0);
-  kit::CPSetCtlBitmap(GetDlgItem(area, idIcon), Look().icons[static_cast<int>(shown_.icon)]);
+  // Only what changed is set again, so only those controls repaint.
+  auto text = [&](int id, const std::string NodeDisplay::*field) {
+    if (force || was.*field != shown_.*field) SetWindowText(Control(id), QString::fromStdString(shown_.*field));
+  };
+  text(idState, &NodeDisplay::state);
+  text(idVirtMem, &NodeDisplay::virtMem);
+  text(idRAM, &NodeDisplay::ram);
+  text(idJobName, &NodeDisplay::jobName);
+  text(idFrame, &NodeDisplay::frame);
+  if (force || was.percent != shown_.percent)
+    SendMessage(Control(idMeter), CPM_SETPOS, static_cast<WPARAM>(shown_.percent), 0);
+  if (force || was.icon != shown_.icon) kit::CPSetCtlBitmap(Control(idIcon), Look().icons[static_cast<int>(shown_.icon)]);
   if (IsIconic()) {
     SetNodeTitle(1);
     if (layer_) layer_->UpdateIcon(window());
-  } else {
-    area->update();
   }
+}
+
+QWidget* cNodeWindow::Control(int id) {
+  auto found = std::find_if(controls_.begin(), controls_.end(), [id](const auto& c) { return c.first == id; });
+  if (found != controls_.end()) return found->second;
+  QWidget* control = GetDlgItem(ClientArea(), id);
+  controls_.emplace_back(id, control);
+  return control;
 }
 
 void cNodeWindow::SetNodeTitle(int iconic) {

@@ -8,6 +8,9 @@
 #include <QBrush>
 #include <QFont>
 #include <QPixmap>
+#include <QPointer>
+#include <utility>
+#include <vector>
 
 #include "node/node.h"
 #include "ui/docwins.h"
@@ -48,8 +51,11 @@ class cNodeWindow : public cDocWindow, public Node, public IconPainter {
 
  private:
   LRESULT DoAttributeRequest(QWidget* control, unsigned kind, unsigned part);
+  // The panel's control `id`, looked up once.
+  QWidget* Control(int id);
   QPointer<cIconLayer> layer_;
   NodeDisplay shown_;
+  std::vector<std::pair<int, QPointer<QWidget>>> controls_;
 };
 
 // The node window that is active in `client` (a selected icon or the
