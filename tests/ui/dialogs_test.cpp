@@ -344,6 +344,11 @@ class DialogsTest : public QObject {
       QCOMPARE(farm.shell->shownFiles[0].path, logs + "/JOB2.000");
       QCOMPARE(farm.shell->shownFiles[1].path, logs + "/JOB1.000");
       farm.shell->questionAnswers = {2};  // Yes to All at the first question
+      // While the question is up, a cycle writes a new log of JOB1.000's name.
+      farm.shell->whileAsking = [&] {
+        farm.shared.Write("LOGS.DIR/JOB1.000", "a new job's log");
+        SetModified(logs + "/JOB1.000", 2004, 3, 5);
+      };
       Click(dialog, 17);
     });
     ui::ShowJobsLog(nullptr);
@@ -352,7 +357,8 @@ class DialogsTest : public QObject {
     QCOMPARE(farm.shell->questions.size(), std::size_t{1});
     QCOMPARE(farm.shell->questions[0].text, std::string("Delete job log file JOB2.000?"));
     QVERIFY(!platform::FileExists(logs + "/JOB2.000"));
-    QVERIFY(!platform::FileExists(logs + "/JOB1.000"));
+    QCOMPARE(TempDir::ReadPath(logs + "/JOB1.000"), std::string("a new job's log"));  // not the one listed
+    QVERIFY(farm.shell->errorLines.empty());
     QVERIFY(platform::FileExists(logs + "/" + longName));
     QVERIFY(platform::FileExists(logs + "/README"));
   }
