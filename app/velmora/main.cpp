@@ -1,12 +1,14 @@
 // The render-farm master. Start-up: the settings file is chosen, the command
-// line applied, then the shell runs the rest (settings, exclusive check,
-// restart of the job list, the poll cycles) until Exit.
+// line applied, then the shell (the desktop, or the console with --headless)
+// runs the rest (settings, exclusive check, restart of the job list, the poll
+// cycles) until Exit.
 #include <cstdio>
 
 #include "console/consolemaster.h"
 #include "core/prefs.h"
 #include "core/prefscmdline.h"
 #include "platform/options.h"
+#include "ui/desktopmaster.h"
 
 int main(int argc, char** argv) {
   InitPrefs();
@@ -20,9 +22,5 @@ int main(int argc, char** argv) {
     std::printf("velmora %s\n", VL_VERSION);
     return 0;
   }
-  if (!options.headless) {
-    std::fputs("velmora: this build has no desktop shell; run it with --headless\n", stderr);
-    return 2;
-  }
-  return RunHeadless(options);
+  return options.headless ? RunHeadless(options) : ui::RunDesktop(argc, argv, options);
 }

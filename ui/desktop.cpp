@@ -1,0 +1,139 @@
+#include "ui/desktop.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "core/commands.h"
+#include "core/globals.h"
+#include "core/menus.h"
+#include "core/pollcycle.h"
+#include "core/prefswindow.h"
+#include "job/jobcont.h"
+#include "log/restart.h"
+#include "node/nodecont.h"
+#include "ui/about.h"
+#include "ui/docwins.h"
+#include "ui/help.h"
+#include "ui/kit/kitdefaults.h"
+
+namespace ui {
+namespace {
+
+cDesktop* running = nullptr;  // the desktop whose timer the core sets again
+
+Rect ToRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// How long a signal's Exit waits for a command or dialog to finish.
+constexpr int kExitRetryMs = 100;
+
+}  // namespace
+
+cDesktop::cDesktop() { SetShell(&shell_); }
+
+cDesktop::~cDesktop() {
+  // The ordered end: the timer, the windows, the font, the classes; then the
+  // nodes (disconnected by Exit) and the jobs, whose logs are closed; the
+  // shell goes last, before the application does.
+  SetPollTimerSetter(nullptr);
+  if (running == this) running = nullptr;
+  shell_.AttachFrame(nullptr);
+  frame_.reset();
+  if (led_) UnloadLedFont(*led_);
+  if (classRegistered_) cDocWindow::Unregister();
+  if (kitRegistered_) kit::CPReleaseDefaults();
+  while (Node* node = Nodes.Pop()) delete node;
+  while (Job* job = Jobs.Pop()) delete job;
+  SetShell(nullptr);
+}
+
+bool cDesktop::Start() {
+  if (!(kitRegistered_ = kit::CPRegisterDefaults())) return false;
+  if (!(classRegistered_ = cDocWindow::Register())) return false;
+  frame_ = std::make_unique<cFrameWindow>([this](int id) { DoCommands(static_cast<unsigned>(id)); }, RestoreJStatH());
+  QString problem;
+  if (!(led_ = LoadLedFont(EmbeddedLedFont(), problem))) {
+    QMessageBox::warning(frame_.get(), WinApp::szAppName, problem);
+    return false;
+  }
+  const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
+  const Rect at = RestoreWindowPos(ToRect(desktop));
+  frame_->setGeometry(at.left, at.top, at.Width(), at.Height());
+  // The items of later issues' dialogs stay grayed until those dialogs come.
+  frame_->Menu().Enable(IDM_PREFERENCES, false);
+  frame_->Menu().Enable(IDM_COMPLETEDJOBS, false);
+  shell_.AttachFrame(frame_.get());
+  MenuInit();
+  frame_->show();
+  frame_->raise();
+  Nodes.ReleaseStrandedNodes();
+  // No cycle runs before the jobs of the job list are taken up: the timer
+  // starts once the restart returned.
+  RestartProcessing();
+  running = this;
+  SetPollTimerSetter(SetPollTimer);
+  QObject::connect(&frame_->PollTimer(), &QTimer::timeout, [] { PollCycle(); });
+  SetTimer(PollInterval());
+  return true;
+}
+
+void cDesktop::SetPollTimer(unsigned ms) {
+  if (running) running->SetTimer(ms);
+}
+
+void cDesktop::SetTimer(unsigned ms) {
+  if (!frame_) return;
+  frame_->PollTimer().stop();
+  frame_->PollTimer().start(static_cast<int>(ms));
+}
+
+void cDesktop::DoCommands(unsigned id) {
+  if (ended_) return;
+  ++commandDepth_;
+  StatusView* status = shell_.StatusWindow();
+  switch (id) {
+    case IDM_PREFERENCES:
+    case IDM_COMPLETEDJOBS: break;  // their dialogs come later; the items are grayed
+    case IDM_CASCADE: frame_->Client()->cascadeSubWindows(); break;
+    case IDM_TILE: frame_->Client()->tileSubWindows(); break;
+    case IDM_ARRANGE: frame_->ArrangeIcons(); break;
+    case IDM_HELP: bHelped = OpenHelp() ? 1 : 0; break;
+    case IDM_ABOUT: AboutBox(frame_.get()); break;
+    default:
+      if (DoCoreCommand(id, status ? status->GetSelectedJob() : nullptr) == cmdEndProgram) EndProgram();
+      break;
+  }
+  --commandDepth_;
+}
+
+void cDesktop::RequestExit() {
+  if (ended_) return;
+  if (commandDepth_ > 0 || bIgnoreTimer || QApplication::activeModalWidget()) {
+    if (!exitPending_) {
+      exitPending_ = true;
+      QTimer::singleShot(kExitRetryMs, [this] {
+        exitPending_ = false;
+        RequestExit();
+      });
+    }
+    return;
+  }
+  shell_.SetUnattended(true);
+  DoCommands(IDM_EXIT);
+  shell_.SetUnattended(false);
+}
+
+void cDesktop::EndProgram() {
+  if (ended_) return;
+  ended_ = true;
+  // What the frame does as it goes: its position is kept, the timer stops.
+  SaveWindowPos(ToRect(frame_->normalGeometry()));
+  frame_->PollTimer().stop();
+  frame_->hide();
+  QCoreApplication::exit(0);
+}
+
+int cDesktop::Run() { return ended_ ? 0 : QApplication::exec(); }
+
+}  // namespace ui

@@ -1,0 +1,173 @@
+#include "ui/frame.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "core/menus.h"
+#include "ui/templates.h"
+
+namespace ui {
+namespace {
+
+// The status strip's place until the job status window comes: a sunken
+// strip that sizes only by its bottom edge.
+class StatusPlaceholder : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const QRect r = rect().adjusted(0, 0, -1, -1);
+    painter.setPen(palette().dark().color());
+    painter.drawLine(r.topLeft(), r.topRight());
+    painter.drawLine(r.topLeft(), r.bottomLeft());
+    painter.setPen(palette().light().color());
+    painter.drawLine(r.bottomLeft(), r.bottomRight());
+    painter.drawLine(r.topRight(), r.bottomRight());
+  }
+};
+
+const rc::MenuTemplate& MainMenu() { return *rc::FindMenu(ProgramResources(), "VLNetMenu"); }
+const rc::AcceleratorTable& Accelerators() { return *rc::FindAccelerators(ProgramResources(), "NETACCEL"); }
+
+ScrollCode CodeOf(int action) {
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepSub: return SB_LINEUP;
+    case QAbstractSlider::SliderSingleStepAdd: return SB_LINEDOWN;
+    case QAbstractSlider::SliderPageStepSub: return SB_PAGEUP;
+    case QAbstractSlider::SliderPageStepAdd: return SB_PAGEDOWN;
+    case QAbstractSlider::SliderToMinimum: return SB_TOP;
+    case QAbstractSlider::SliderToMaximum: return SB_BOTTOM;
+    default: return SB_THUMBTRACK;
+  }
+}
+
+}  // namespace
+
+std::vector<QPoint> IconPositions(int count, const QSize& size, const QSize& cell) {
+  std::vector<QPoint> at;
+  const int perRow = std::max(1, size.width() / std::max(1, cell.width()));
+  for (int i = 0; i < count; ++i)
+    at.emplace_back((i % perRow) * cell.width(), size.height() - (i / perRow + 1) * cell.height());
+  return at;
+}
+
+cFrameWindow::cFrameWindow(Runner run, int statusHeight)
+    : run_(std::move(run)), area_(new QWidget(this)), statusHeight_(std::max(0, statusHeight)) {
+  setWindowTitle("Velmora");
+  setObjectName("VLMDIFrame");
+  setCentralWidget(area_);
+  menu_ = std::make_unique<cFrameMenu>(menuBar(), MainMenu(), Accelerators(), run_);
+  status_ = new StatusPlaceholder(area_);
+  status_->setObjectName("statusStrip");
+  status_->setMinimumWidth(kStatusMinWidth);
+  client_ = new QMdiArea(area_);
+  client_->setObjectName("mdiClient");
+  client_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  QScrollBar* bar = client_->verticalScrollBar();
+  connect(bar, &QAbstractSlider::actionTriggered, this, [this](int action) { OnScrollAction(action); });
+  timer_.setTimerType(Qt::CoarseTimer);
+  // The window list of the "&Node" popup: the node windows, each a command.
+  if (QMenu* nodes = menu_->Popup(1)) {
+    connect(nodes, &QMenu::aboutToShow, this, [this, nodes] {
+      for (QAction* action : nodes->actions())
+        if (action->property("vlWindowItem").toBool()) delete action;
+      const auto windows = client_->subWindowList();
+      if (!windows.isEmpty()) nodes->addSeparator()->setProperty("vlWindowItem", true);
+      int n = 0;
+      for (QMdiSubWindow* w : windows) {
+        QAction* item = nodes->addAction(QString("&%1 %2").arg(++n).arg(w->windowTitle()));
+        item->setProperty("vlWindowItem", true);
+        QPointer<QMdiSubWindow> target(w);
+        connect(item, &QAction::triggered, this, [this, target] {
+          if (target) client_->setActiveSubWindow(target);
+        });
+      }
+    });
+  }
+  LayOut();
+  setMinimumSize(MinimumFrameSize());
+}
+
+cFrameWindow::~cFrameWindow() { timer_.stop(); }
+
+void cFrameWindow::closeEvent(QCloseEvent* event) {
+  // Close asks what Exit asks; the frame goes only when Exit ends the program.
+  event->ignore();
+  run_(IDM_EXIT);
+}
+
+void cFrameWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  LayOut();
+  ArrangeIcons();
+}
+
+void cFrameWindow::LayOut() {
+  const FrameLayout layout = LayOutFrame(area_->rect(), statusHeight_);
+  if (status_) status_->setGeometry(layout.status);
+  if (client_) client_->setGeometry(layout.client);
+}
+
+QSize cFrameWindow::MinimumFrameSize() const {
+  const QStyle* style = this->style();
+  MinimumParts parts;
+  parts.statusMinimum = status_ ? status_->minimumSize() : QSize();
+  parts.aboveClient = menuBar()->sizeHint().height();
+  parts.statusHeight = statusHeight_;
+  parts.scrollArrow = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+  parts.scrollThumb = style->pixelMetric(QStyle::PM_ScrollBarSliderMin);
+  parts.clientFrame = client_ ? 2 * client_->frameWidth() : 0;
+  return FrameMinimumSize(parts);
+}
+
+void cFrameWindow::FollowStatusHeight(int height) {
+  if (!client_) return;
+  const int oldTop = client_->geometry().top();
+  statusHeight_ = std::max(0, height);
+  LayOut();
+  setMinimumSize(MinimumFrameSize());
+  const int d = client_->geometry().top() - oldTop;
+  if (d == 0) return;
+  // The client moved by d under its windows: each moves back by d.
+  for (QMdiSubWindow* w : client_->subWindowList()) w->move(w->x(), w->y() - d);
+}
+
+void cFrameWindow::Scroll(ScrollCode code, int thumb) {
+  if (!client_) return;
+  QScrollBar* bar = client_->verticalScrollBar();
+  ScrollState state{bar->value(), bar->minimum(), bar->maximum(), client_->viewport()->height(), kIconSpacing};
+  const int d = ScrollStep(code, thumb, state);
+  if (d == 0) return;
+  scrolling_ = true;
+  bar->setValue(state.position + d);  // the contents move with the position
+  scrolling_ = false;
+}
+
+void cFrameWindow::OnScrollAction(int action) {
+  if (scrolling_) return;
+  const ScrollCode code = CodeOf(action);
+  if (code == SB_THUMBTRACK) return;  // the thumb is dragged as Qt drags it
+  QScrollBar* bar = client_->verticalScrollBar();
+  // The bar has already moved its slider by its own step: ours replaces it.
+  ScrollState state{bar->value(), bar->minimum(), bar->maximum(), client_->viewport()->height(), kIconSpacing};
+  bar->setSliderPosition(state.position + ScrollStep(code, 0, state));
+}
+
+void cFrameWindow::ArrangeIcons() {
+  if (!client_) return;
+  std::vector<QMdiSubWindow*> icons;
+  for (QMdiSubWindow* w : client_->subWindowList())
+    if (w->isMinimized()) icons.push_back(w);
+  if (icons.empty()) return;
+  const QSize cell(icons.front()->width(), icons.front()->height());
+  const std::vector<QPoint> at = IconPositions(static_cast<int>(icons.size()), client_->viewport()->size(), cell);
+  for (std::size_t i = 0; i < icons.size(); ++i) icons[i]->move(at[i]);
+}
+
+}  // namespace ui

@@ -1,0 +1,73 @@
+#pragma once
+// The frame window: the master's one top-level window. Its client area
+// holds the job status strip at the top and the MDI client of the node
+// windows below; it owns the poll timer, the main menu and accelerators,
+// lays itself out, scrolls the MDI client by icon rows and pages, and turns
+// its Close into the Exit command.
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "ui/framelayout.h"
+#include "ui/framemenu.h"
+
+namespace ui {
+
+// The height of one row of node icons: a line step of the MDI client.
+constexpr int kIconSpacing = 72;
+// The status strip's least width.
+constexpr int kStatusMinWidth = 200;
+
+class cFrameWindow : public QMainWindow {
+ public:
+  using Runner = cFrameMenu::Runner;
+
+  // The frame with the menu "VLNetMenu" and the accelerators "NETACCEL",
+  // whose commands go to `run`; `statusHeight` is the strip's stored height.
+  // The timer is made but not started.
+  cFrameWindow(Runner run, int statusHeight);
+  ~cFrameWindow() override;
+
+  cFrameMenu& Menu() { return *menu_; }
+  QMdiArea* Client() const { return client_; }
+  QWidget* StatusStrip() const { return status_; }
+  QTimer& PollTimer() { return timer_; }
+
+  // Gives the status strip `height` and moves the MDI client under it; the
+  // node windows keep their place on the screen.
+  void FollowStatusHeight(int height);
+  int StatusHeight() const { return statusHeight_; }
+  // The frame's least size for the strip's present height.
+  QSize MinimumFrameSize() const;
+  // Moves the MDI client's contents by request `code` (the thumb position
+  // for SB_THUMBPOSITION): the scroll bar's position moves with them.
+  void Scroll(ScrollCode code, int thumb = 0);
+  // Lines the minimized node windows up along the MDI client's bottom edge.
+  void ArrangeIcons();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void LayOut();
+  void OnScrollAction(int action);
+
+  Runner run_;
+  std::unique_ptr<cFrameMenu> menu_;
+  QWidget* area_;
+  QPointer<QWidget> status_;
+  QPointer<QMdiArea> client_;
+  QTimer timer_;
+  int statusHeight_;
+  bool scrolling_ = false;  // a step of ours sets the scroll bar
+};
+
+// Where `count` icons of `cell` size go, left to right in rows from the
+// bottom of a client of `size`.
+std::vector<QPoint> IconPositions(int count, const QSize& size, const QSize& cell);
+
+}  // namespace ui
