@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Velmora builds and tests with. Safe to run again:
-# it only asks apt for what is missing, and refreshes the package lists first
-# when apt doesn't know one of them (as on a fresh machine that never ran
-# apt-get update). Not root: through sudo, or it prints the command to run.
+# Installs the Debian packages Velmora builds and tests with (the desktop
+# test runs the master on a private X server: Xvfb, xdotool, ImageMagick).
+# Safe to run again: it only asks apt for what is missing, and refreshes the
+# package lists first when apt doesn't know one of them (as on a fresh
+# machine that never ran apt-get update). Not root: through sudo, or it prints the command to run.
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core libfmt-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libxmp-dev
   lintian man-db
+  xvfb xdotool imagemagick
 )
 
 missing=()

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# The desktop master as a person uses it, on a private X server: a farm of
+# two vlnode agents (each storing what it is given to deliver) renders a submitted job to completion while Accept Jobs
+# (Shift+F4) and Process Jobs (the Job menu) are toggled from the keyboard;
+# Exit from the File menu asks, disconnects the agents and ends with 0. The
+# settings file, JOBLIST.TXT, LOGS.DIR, the window's title and a screenshot's
+# pixels are checked. Without a display the master points to --headless.
+#   VL_BIN_DIR: the programs; VL_SCREENSHOT_DIR (optional): keeps the picture.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/xvfb_session.sh"
+bin=${VL_BIN_DIR:?VL_BIN_DIR names the programs}
+need_x_tools
+
+farm=$(mktemp -d "${TMPDIR:-/tmp}/vl-desktop.XXXXXX")
+net=$farm/net
+mkdir -p "$net"
+ini=$farm/velmora.ini
+printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n[Window]\nxpos=0\nypos=0\nxsize=800\nysize=560\n' "$net" > "$ini"
+
+pids=() master=
+cleanup() {
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$master" ]; then
+    kill -KILL "$master" 2>/dev/null || true
+    wait "$master" 2>/dev/null || true
+  fi
+  stop_xvfb
+  rm -rf "$farm"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; echo "--- master's errors:" >&2; cat "$farm/master.err" >&2 || true; exit 1; }
+# Waits up to $2 seconds (default 30) for the command in $1 to succeed.
+until_true() {
+  local deadline=$((SECONDS + ${2:-30}))
+  until eval "$1"; do
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1
+  done
+}
+setting() { sed -n "s/^$1=//p" "$ini" | tr -d '\r'; }
+
+# No display: a message that names --headless, exit code 2, no window.
+set +e
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$bin/velmora" --settings "$ini" 2> "$farm/nodisplay.err"
+code=$?
+set -e
+[ $code -eq 2 ] || fail "without a display the exit code was $code"
+grep -q -- --headless "$farm/nodisplay.err" || fail "without a display the message does not name --headless"
+
+start_xvfb 1024x768
+unset QT_QPA_PLATFORM
+"$bin/velmora" --settings "$ini" --tick-ms 100 2> "$farm/master.err" &
+master=$!
+window=
+until_true 'window=$(xdotool search --onlyvisible --name "^Velmora$" 2>/dev/null | head -n 1); [ -n "$window" ]' ||
+  fail "no window called Velmora"
+[ "$(xdotool getwindowname "$window")" = Velmora ] || fail "the window's title is not Velmora"
+xdotool windowfocus --sync "$window"
+
+# Two agents of different speed, then a job of eight frames.
+for spec in "FAST 600 300" "SLOW 300 600"; do
+  set -- $spec
+  "$bin/vlnode" --shared "$net" --name "$1" --rating "$2" --render builtin --frame-ms "$3" --poll-ms 50 --store "$farm/store-$1" \
+    --quiet 2>> "$farm/agents.err" &
+  pids+=($!)
+done
+until_true '[ -e "$net/FAST.NOD" ] && [ -e "$net/SLOW.NOD" ]' || fail "the agents were not attached"
+
+# Shift+F4 switches Accept Jobs off and on, writing each state.
+xdotool key --clearmodifiers shift+F4
+until_true '[ "$(setting Accept)" = 0 ]' 10 || fail "Shift+F4 did not write Accept=0"
+xdotool key --clearmodifiers shift+F4
+until_true '[ "$(setting Accept)" = 1 ]' 10 || fail "the second Shift+F4 did not write Accept=1"
+
+"$bin/vljob" --shared "$net" --name ANIM --frames 1-8 > /dev/null
+until_true 'grep -qi "ANIM" "$net/JOBLIST.TXT" 2>/dev/null' || fail "JOBLIST.TXT does not list the job"
+
+# Job menu, Process Jobs: off (the farm waits), then on again.
+xdotool key --clearmodifiers alt+j p
+until_true '[ "$(setting Process)" = 0 ]' 10 || fail "Job > Process Jobs did not write Process=0"
+xdotool key --clearmodifiers alt+j p
+until_true '[ "$(setting Process)" = 1 ]' 10 || fail "the second Process Jobs did not write Process=1"
+
+until_true 'compgen -G "$net/LOGS.DIR/ANIM.*" > /dev/null' 120 || fail "the job did not complete"
+grep -q "Render Summary" "$net"/LOGS.DIR/ANIM.* || fail "the formatted log has no render summary"
+grep -qi "ANIM" "$net/JOBLIST.TXT" && fail "JOBLIST.TXT still lists the completed job"
+
+# The picture: the menu bar, the status strip's place and the MDI client.
+shot=$farm/desktop.png
+import -window root "$shot"
+[ -n "${VL_SCREENSHOT_DIR:-}" ] && mkdir -p "$VL_SCREENSHOT_DIR" && cp "$shot" "$VL_SCREENSHOT_DIR/desktop_xvfb.png"
+menu=$(pixel "$shot" 400 8) strip=$(pixel "$shot" 400 100) client=$(pixel "$shot" 400 450) outside=$(pixel "$shot" 900 700)
+[ "$client" != "$strip" ] || fail "the MDI client ($client) looks like the status strip"
+[ "$client" != "$outside" ] || fail "nothing drawn at the MDI client's place ($client)"
+IFS=, read -r r g b <<< "$client"
+[ "$r" = "$g" ] && [ "$g" = "$b" ] && [ "$r" -ge 100 ] && [ "$r" -le 200 ] || fail "the MDI client is not mid grey ($client)"
+IFS=, read -r r g b <<< "$menu"
+[ "$r" -ge 200 ] || fail "the menu bar is not light ($menu)"
+
+# File menu, Exit: the question about the connected nodes, answered OK.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+f x
+sleep 0.5
+xdotool key --clearmodifiers Return
+set +e
+timeout 30 tail --pid="$master" -f /dev/null
+wait "$master"
+code=$?
+set -e
+master=
+[ $code -eq 0 ] || fail "Exit ended the master with $code"
+[ "$(setting xsize)" = 800 ] || fail "the window's size was not saved ($(setting xsize))"
+until_true '! [ -e "$net/FAST.NOD" ] && ! [ -e "$net/SLOW.NOD" ]' 10 || fail "the agents were not disconnected"
+
+# SIGTERM is Exit too: the next master ends with 0.
+"$bin/velmora" --settings "$ini" --tick-ms 100 2>> "$farm/master.err" &
+master=$!
+until_true 'xdotool search --onlyvisible --name "^Velmora$" >/dev/null 2>&1' || fail "the second master showed no window"
+kill -TERM "$master"
+set +e
+wait "$master"
+code=$?
+set -e
+master=
+[ $code -eq 0 ] || fail "SIGTERM ended the master with $code"
+echo "1 passed, 0 failed"
