@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Runs a demo farm: sets up and builds, starts the master headless on a fresh
-# shared directory with four render-node agents, submits a job, shows its
-# progress until it completes, then prints the render summary and where the
-# delivered result is. Every process it started is stopped on exit and on Ctrl-C.
+# Runs a demo farm: sets up and builds, starts the master on a fresh shared
+# directory with four render-node agents, submits a job, shows its progress
+# until it completes, then prints the render summary and where the delivered
+# result is. With a display the master is the desktop one, which stays open
+# until you end it (File > Exit); else, or with --headless, it runs headless.
+# Every process it started is stopped on exit and on Ctrl-C.
 #
-#   scripts/demo.sh [--movie] [--frames A-B]
+#   scripts/demo.sh [--headless] [--movie] [--frames A-B]
+#     --headless   the master without windows, even with a display
 #     --movie      deliver one movie of all frames instead of every frame
 #     --frames     the frames to render (default 1-36)
 #   With VL_BIN_DIR set, the programs there are used and nothing is built.
@@ -13,11 +16,14 @@ cd "$(dirname "$0")/.."
 
 movie=()
 frames=1-36
+headless=
+[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || headless=1
 while [ $# -gt 0 ]; do
   case "$1" in
+    --headless) headless=1 ;;
     --movie) movie=(--movie) ;;
     --frames) [ $# -ge 2 ] || { echo "demo: --frames needs A-B" >&2; exit 2; }; frames=$2; shift ;;
-    -h|--help) sed -n '2,10s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "demo: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
@@ -54,13 +60,19 @@ cleanup() {
 trap cleanup EXIT
 trap 'echo; echo "demo: interrupted"; exit 130' INT TERM
 
-# The master's console: commands go in through a FIFO held open here (read and
-# write, so opening it never waits for the master), answers come out in master.out.
-mkfifo "$farm/console"
-"$bin/velmora" --headless --settings "$farm/velmora.ini" --tick-ms 200 \
-  < "$farm/console" > "$farm/master.out" 2> "$farm/master.err" &
-master=$!
-exec 3<> "$farm/console"
+if [ -n "$headless" ]; then
+  # The master's console: commands go in through a FIFO held open here (read
+  # and write, so opening it never waits for the master), answers come out in
+  # master.out.
+  mkfifo "$farm/console"
+  "$bin/velmora" --headless --settings "$farm/velmora.ini" --tick-ms 200 \
+    < "$farm/console" > "$farm/master.out" 2> "$farm/master.err" &
+  master=$!
+  exec 3<> "$farm/console"
+else
+  "$bin/velmora" --settings "$farm/velmora.ini" --tick-ms 200 2> "$farm/master.err" &
+  master=$!
+fi
 
 # Four agents of different speed; STORE cannot render (no capability bit 0)
 # and is the one that takes the finished frames off the farm.
@@ -76,8 +88,10 @@ agent STORE 100 0 0
 
 "$bin/vljob" --shared "$net" --name DEMO --frames "$frames" --composite --require STORE "${movie[@]}"
 
-# The progress bar follows the PERCENT column of the master's `jobs` answer;
-# the job is complete once its formatted log appears in LOGS.DIR.
+# The progress bar follows the PERCENT column of the headless master's `jobs`
+# answer, or the frames STORE has delivered; the job is complete once its
+# formatted log appears in LOGS.DIR.
+total=$(( ${frames#*-} - ${frames%-*} + 1 ))
 bar() {  # percent
   local width=40 filled=$(($1 * 40 / 100))
   printf '\r  DEMO [%s%s] %3d%%' "$(printf '%*s' "$filled" '' | tr ' ' '#')" \
@@ -96,10 +110,16 @@ while ! compgen -G "$net/LOGS.DIR/DEMO.*" > /dev/null; do
     cat "$farm/master.err" >&2
     exit 1
   fi
-  echo jobs >&3
-  sleep 0.5
-  latest=$(awk -F'\t' '$1 == "DEMO" { p = $6 } END { print p }' "$farm/master.out")
-  [ -n "$latest" ] && percent=${latest%\%}
+  if [ -n "$headless" ]; then
+    echo jobs >&3
+    sleep 0.5
+    latest=$(awk -F'\t' '$1 == "DEMO" { p = $6 } END { print p }' "$farm/master.out")
+    [ -n "$latest" ] && percent=${latest%\%}
+  else
+    sleep 0.5
+    delivered=$( (ls "$farm/store-STORE/DEMO" 2>/dev/null || true) | wc -l)
+    [ ${#movie[@]} -gt 0 ] || percent=$((delivered * 100 / total))
+  fi
   if [ -t 1 ]; then
     bar "$percent"
   elif [ $((percent / 10)) -ne $((shown / 10)) ]; then
@@ -126,3 +146,8 @@ else
   echo "Delivered frames: $delivered/ ($(ls "$delivered" | wc -l) PPM pictures)"
 fi
 echo "The farm directory $farm is kept for you to look at; remove it when done."
+if [ -z "$headless" ]; then
+  echo "The master's window stays open: end it with File > Exit (Ctrl-C here ends everything)."
+  wait "$master" 2>/dev/null || true
+  master=
+fi
