@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the desktop master from the real program: on
-# a private X server, a farm of three agents renders a job while the Job menu
-# is open; the frame window is saved as docs/desktop.png.
+# a private X server, a farm of three agents renders a job; the frame window
+# is saved as docs/desktop.png.
 #   scripts/screenshot.sh [OUTPUT.png]
 #   With VL_BIN_DIR set, the programs there are used and nothing is built.
 set -euo pipefail
@@ -53,10 +53,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ -n "$window" ] || { echo "screenshot: the master showed no window" >&2; cat "$farm/master.err" >&2; exit 1; }
-sleep 3  # the farm at work
-xdotool windowfocus --sync "$window"
-xdotool key --clearmodifiers alt+j
-sleep 0.5
+sleep 4  # the farm at work
 mkdir -p "$(dirname "$out")"
-import -window root -crop 640x420+0+0 +repage "$out"
+import -window "$window" "$out"
 echo "screenshot: $out"

@@ -16,6 +16,9 @@
 #include "ui/about.h"
 #include "ui/docwins.h"
 #include "ui/help.h"
+#include "ui/images.h"
+#include "ui/message.h"
+#include "ui/nodewin.h"
 #include "ui/kit/kitdefaults.h"
 
 namespace ui {
@@ -33,30 +36,37 @@ constexpr int kExitRetryMs = 100;
 cDesktop::cDesktop() { SetShell(&shell_); }
 
 cDesktop::~cDesktop() {
-  // The ordered end: the timer, the windows, the font, the classes; then the
-  // nodes (disconnected by Exit) and the jobs, whose logs are closed; the
-  // shell goes last, before the application does.
+  // The ordered end: the timer; the nodes (disconnected by Exit) with their
+  // windows and the jobs, whose logs are closed; the frame with the status
+  // window, the font, the classes; the shell last, before the application.
   SetPollTimerSetter(nullptr);
   if (running == this) running = nullptr;
+  while (Node* node = Nodes.Pop()) delete node;
+  while (Job* job = Jobs.Pop()) delete job;
   shell_.AttachFrame(nullptr);
   frame_.reset();
   if (led_) UnloadLedFont(*led_);
-  if (classRegistered_) cDocWindow::Unregister();
+  if (classesRegistered_) {
+    cStatusWindow::Unregister();
+    cDocWindow::Unregister();
+  }
   if (kitRegistered_) kit::CPReleaseDefaults();
-  while (Node* node = Nodes.Pop()) delete node;
-  while (Job* job = Jobs.Pop()) delete job;
   SetShell(nullptr);
 }
 
 bool cDesktop::Start() {
   if (!(kitRegistered_ = kit::CPRegisterDefaults())) return false;
-  if (!(classRegistered_ = cDocWindow::Register())) return false;
-  frame_ = std::make_unique<cFrameWindow>([this](int id) { DoCommands(static_cast<unsigned>(id)); }, RestoreJStatH());
+  if (!(classesRegistered_ = cDocWindow::Register() && cStatusWindow::Register())) return false;
   QString problem;
   if (!(led_ = LoadLedFont(EmbeddedLedFont(), problem))) {
-    QMessageBox::warning(frame_.get(), WinApp::szAppName, problem);
+    QMessageBox::warning(nullptr, WinApp::szAppName, problem);
     return false;
   }
+  const QPixmap pattern = LoadImage("BAKBRUSH");
+  if (pattern.isNull()) return false;
+  InitNodeWindows(led_->font, QBrush(pattern));
+  frame_ = std::make_unique<cFrameWindow>([this](int id) { DoCommands(static_cast<unsigned>(id)); }, led_->font);
+  if (!frame_->Status()) return false;
   const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
   const Rect at = RestoreWindowPos(ToRect(desktop));
   frame_->setGeometry(at.left, at.top, at.Width(), at.Height());
@@ -67,6 +77,9 @@ bool cDesktop::Start() {
   MenuInit();
   frame_->show();
   frame_->raise();
+  // The strip laid its columns out before its list had a width of its own;
+  // shown, it lays them out again.
+  SendMessage(frame_->StatusStrip(), WM_COLUMNSCHANGED, 0, 0);
   Nodes.ReleaseStrandedNodes();
   // No cycle runs before the jobs of the job list are taken up: the timer
   // starts once the restart returned.

@@ -52,7 +52,7 @@ class cDesktop {
   std::optional<ui::LedFont> led_;
   ExitSignals signals_;
   bool kitRegistered_ = false;
-  bool classRegistered_ = false;
+  bool classesRegistered_ = false;
   bool ended_ = false;
   bool exitPending_ = false;
   int commandDepth_ = 0;

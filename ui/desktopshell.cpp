@@ -7,6 +7,7 @@
 #include "node/node.h"
 #include "platform/spawn.h"
 #include "ui/msgbox.h"
+#include "ui/nodewin.h"
 #include "ui/questions.h"
 
 namespace ui {
@@ -79,7 +80,14 @@ void DesktopShell::CheckMenuItem(int command, bool checked) {
   if (frame_) frame_->Menu().Check(command, checked);
 }
 
-std::unique_ptr<Node> DesktopShell::CreateNode(const char* name) { return std::make_unique<Node>(name ? name : ""); }
+std::unique_ptr<Node> DesktopShell::CreateNode(const char* name) {
+  if (!frame_) return std::make_unique<Node>(name ? name : "");
+  return std::make_unique<cNodeWindow>(frame_->Client(), name ? name : "");
+}
+
+Node* DesktopShell::ActiveNode() { return frame_ ? ActiveNodeWindow(frame_->Client()) : nullptr; }
+
+StatusView* DesktopShell::StatusWindow() { return frame_ ? frame_->Status() : nullptr; }
 
 std::unique_ptr<ProgressMessage> DesktopShell::OpenProgress(const std::string& text) {
   return std::make_unique<PaintedProgress>(text);

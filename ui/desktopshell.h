@@ -19,8 +19,6 @@ class DesktopShell : public Shell {
   void AttachFrame(cFrameWindow* frame);
   cFrameWindow* Frame() const { return frame_; }
   cErrorWindow& ErrorWindow() { return errors_; }
-  // The job status window (none until it is built).
-  void SetStatusWindow(StatusView* status) { status_ = status; }
   // While set, questions are not shown but answered as a service would
   // (OK, Yes, Yes to All, Requeue): the Exit a signal asks for.
   void SetUnattended(bool unattended) { unattended_ = unattended; }
@@ -35,8 +33,8 @@ class DesktopShell : public Shell {
   void EnableMenuItem(int command, bool enabled) override;
   void CheckMenuItem(int command, bool checked) override;
   std::unique_ptr<Node> CreateNode(const char* name) override;
-  Node* ActiveNode() override { return nullptr; }  // node windows come with their own windows
-  StatusView* StatusWindow() override { return status_; }
+  Node* ActiveNode() override;
+  StatusView* StatusWindow() override;
   std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) override;
   void SetBusy(bool busy) override;
   int ShowFile(const std::string& editor, const std::string& path) override;
@@ -44,7 +42,6 @@ class DesktopShell : public Shell {
  private:
   QPointer<cFrameWindow> frame_;
   cErrorWindow errors_;
-  StatusView* status_ = nullptr;
   int busy_ = 0;
   bool unattended_ = false;
 };

@@ -2,35 +2,15 @@
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 
 #include "core/menus.h"
+#include "ui/iconlayer.h"
 #include "ui/templates.h"
 
 namespace ui {
 namespace {
-
-// The status strip's place until the job status window comes: a sunken
-// strip that sizes only by its bottom edge.
-class StatusPlaceholder : public QWidget {
- public:
-  using QWidget::QWidget;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    const QRect r = rect().adjusted(0, 0, -1, -1);
-    painter.setPen(palette().dark().color());
-    painter.drawLine(r.topLeft(), r.topRight());
-    painter.drawLine(r.topLeft(), r.bottomLeft());
-    painter.setPen(palette().light().color());
-    painter.drawLine(r.bottomLeft(), r.bottomRight());
-    painter.drawLine(r.topRight(), r.bottomRight());
-  }
-};
 
 const rc::MenuTemplate& MainMenu() { return *rc::FindMenu(ProgramResources(), "VLNetMenu"); }
 const rc::AcceleratorTable& Accelerators() { return *rc::FindAccelerators(ProgramResources(), "NETACCEL"); }
@@ -49,23 +29,12 @@ ScrollCode CodeOf(int action) {
 
 }  // namespace
 
-std::vector<QPoint> IconPositions(int count, const QSize& size, const QSize& cell) {
-  std::vector<QPoint> at;
-  const int perRow = std::max(1, size.width() / std::max(1, cell.width()));
-  for (int i = 0; i < count; ++i)
-    at.emplace_back((i % perRow) * cell.width(), size.height() - (i / perRow + 1) * cell.height());
-  return at;
-}
-
-cFrameWindow::cFrameWindow(Runner run, int statusHeight)
-    : run_(std::move(run)), area_(new QWidget(this)), statusHeight_(std::max(0, statusHeight)) {
+cFrameWindow::cFrameWindow(Runner run, const QFont& ledFont)
+    : run_(std::move(run)), area_(new QWidget(this)), statusHeight_(0) {
   setWindowTitle("Velmora");
   setObjectName("VLMDIFrame");
   setCentralWidget(area_);
   menu_ = std::make_unique<cFrameMenu>(menuBar(), MainMenu(), Accelerators(), run_);
-  status_ = new StatusPlaceholder(area_);
-  status_->setObjectName("statusStrip");
-  status_->setMinimumWidth(kStatusMinWidth);
   client_ = new QMdiArea(area_);
   client_->setObjectName("mdiClient");
   client_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -77,7 +46,7 @@ cFrameWindow::cFrameWindow(Runner run, int statusHeight)
     connect(nodes, &QMenu::aboutToShow, this, [this, nodes] {
       for (QAction* action : nodes->actions())
         if (action->property("vlWindowItem").toBool()) delete action;
-      const auto windows = client_->subWindowList();
+      const auto windows = cIconLayer::Of(client_)->Windows();
       if (!windows.isEmpty()) nodes->addSeparator()->setProperty("vlWindowItem", true);
       int n = 0;
       for (QMdiSubWindow* w : windows) {
@@ -85,11 +54,18 @@ cFrameWindow::cFrameWindow(Runner run, int statusHeight)
         item->setProperty("vlWindowItem", true);
         QPointer<QMdiSubWindow> target(w);
         connect(item, &QAction::triggered, this, [this, target] {
-          if (target) client_->setActiveSubWindow(target);
+          if (target) cIconLayer::Of(client_)->Activate(target);
         });
       }
     });
   }
+  status_ = std::make_unique<cStatusWindow>(area_, ledFont);
+  if (!status_->window()) {
+    status_.reset();
+    return;
+  }
+  statusHeight_ = status_->Height();
+  status_->SetHeightFollower([this](int height) { FollowStatusHeight(height); });
   LayOut();
   setMinimumSize(MinimumFrameSize());
 }
@@ -110,14 +86,14 @@ void cFrameWindow::resizeEvent(QResizeEvent* event) {
 
 void cFrameWindow::LayOut() {
   const FrameLayout layout = LayOutFrame(area_->rect(), statusHeight_);
-  if (status_) status_->setGeometry(layout.status);
+  if (StatusStrip()) StatusStrip()->setGeometry(layout.status);
   if (client_) client_->setGeometry(layout.client);
 }
 
 QSize cFrameWindow::MinimumFrameSize() const {
   const QStyle* style = this->style();
   MinimumParts parts;
-  parts.statusMinimum = status_ ? status_->minimumSize() : QSize();
+  if (status_) parts.statusMinimum = QSize(status_->MinimumSize().width, status_->MinimumSize().height);
   parts.aboveClient = menuBar()->sizeHint().height();
   parts.statusHeight = statusHeight_;
   parts.scrollArrow = style->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -127,21 +103,25 @@ QSize cFrameWindow::MinimumFrameSize() const {
 }
 
 void cFrameWindow::FollowStatusHeight(int height) {
-  if (!client_) return;
+  // Laying the strip out tells of its height again: that call has nothing to add.
+  if (!client_ || following_) return;
   const int oldTop = client_->geometry().top();
   statusHeight_ = std::max(0, height);
+  following_ = true;
   LayOut();
+  following_ = false;
   setMinimumSize(MinimumFrameSize());
   const int d = client_->geometry().top() - oldTop;
   if (d == 0) return;
   // The client moved by d under its windows: each moves back by d.
   for (QMdiSubWindow* w : client_->subWindowList()) w->move(w->x(), w->y() - d);
+  cIconLayer::Of(client_)->ShiftIcons(-d);
 }
 
 void cFrameWindow::Scroll(ScrollCode code, int thumb) {
   if (!client_) return;
   QScrollBar* bar = client_->verticalScrollBar();
-  ScrollState state{bar->value(), bar->minimum(), bar->maximum(), client_->viewport()->height(), kIconSpacing};
+  ScrollState state{bar->value(), bar->minimum(), bar->maximum(), client_->viewport()->height(), kIconCellHeight};
   const int d = ScrollStep(code, thumb, state);
   if (d == 0) return;
   scrolling_ = true;
@@ -155,19 +135,12 @@ void cFrameWindow::OnScrollAction(int action) {
   if (code == SB_THUMBTRACK) return;  // the thumb is dragged as Qt drags it
   QScrollBar* bar = client_->verticalScrollBar();
   // The bar has already moved its slider by its own step: ours replaces it.
-  ScrollState state{bar->value(), bar->minimum(), bar->maximum(), client_->viewport()->height(), kIconSpacing};
+  ScrollState state{bar->value(), bar->minimum(), bar->maximum(), client_->viewport()->height(), kIconCellHeight};
   bar->setSliderPosition(state.position + ScrollStep(code, 0, state));
 }
 
 void cFrameWindow::ArrangeIcons() {
-  if (!client_) return;
-  std::vector<QMdiSubWindow*> icons;
-  for (QMdiSubWindow* w : client_->subWindowList())
-    if (w->isMinimized()) icons.push_back(w);
-  if (icons.empty()) return;
-  const QSize cell(icons.front()->width(), icons.front()->height());
-  const std::vector<QPoint> at = IconPositions(static_cast<int>(icons.size()), client_->viewport()->size(), cell);
-  for (std::size_t i = 0; i < icons.size(); ++i) icons[i]->move(at[i]);
+  if (client_) cIconLayer::Of(client_)->Arrange();
 }
 
 }  // namespace ui

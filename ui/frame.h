@@ -13,31 +13,29 @@
 
 #include "ui/framelayout.h"
 #include "ui/framemenu.h"
+#include "ui/status.h"
 
 namespace ui {
-
-// The height of one row of node icons: a line step of the MDI client.
-constexpr int kIconSpacing = 72;
-// The status strip's least width.
-constexpr int kStatusMinWidth = 200;
 
 class cFrameWindow : public QMainWindow {
  public:
   using Runner = cFrameMenu::Runner;
 
   // The frame with the menu "VLNetMenu" and the accelerators "NETACCEL",
-  // whose commands go to `run`; `statusHeight` is the strip's stored height.
-  // The timer is made but not started.
-  cFrameWindow(Runner run, int statusHeight);
+  // whose commands go to `run`, and the job status window with its figures
+  // in `ledFont` (Status() is null when it can't be made). The timer is
+  // made but not started.
+  cFrameWindow(Runner run, const QFont& ledFont);
   ~cFrameWindow() override;
 
   cFrameMenu& Menu() { return *menu_; }
   QMdiArea* Client() const { return client_; }
-  QWidget* StatusStrip() const { return status_; }
+  cStatusWindow* Status() const { return status_.get(); }
+  QWidget* StatusStrip() const { return status_ ? status_->window() : nullptr; }
   QTimer& PollTimer() { return timer_; }
 
   // Gives the status strip `height` and moves the MDI client under it; the
-  // node windows keep their place on the screen.
+  // node windows and their icons keep their place on the screen.
   void FollowStatusHeight(int height);
   int StatusHeight() const { return statusHeight_; }
   // The frame's least size for the strip's present height.
@@ -45,7 +43,7 @@ class cFrameWindow : public QMainWindow {
   // Moves the MDI client's contents by request `code` (the thumb position
   // for SB_THUMBPOSITION): the scroll bar's position moves with them.
   void Scroll(ScrollCode code, int thumb = 0);
-  // Lines the minimized node windows up along the MDI client's bottom edge.
+  // Lines the node windows' icons up along the MDI client's bottom edge.
   void ArrangeIcons();
 
  protected:
@@ -59,15 +57,12 @@ class cFrameWindow : public QMainWindow {
   Runner run_;
   std::unique_ptr<cFrameMenu> menu_;
   QWidget* area_;
-  QPointer<QWidget> status_;
+  std::unique_ptr<cStatusWindow> status_;
   QPointer<QMdiArea> client_;
   QTimer timer_;
   int statusHeight_;
   bool scrolling_ = false;  // a step of ours sets the scroll bar
+  bool following_ = false;  // the strip's height is being followed
 };
-
-// Where `count` icons of `cell` size go, left to right in rows from the
-// bottom of a client of `size`.
-std::vector<QPoint> IconPositions(int count, const QSize& size, const QSize& cell);
 
 }  // namespace ui

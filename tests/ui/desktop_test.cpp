@@ -32,20 +32,6 @@ namespace {
 
 using testing_support::ScriptedNode;
 
-// The status window as the commands see it: one selected job.
-class SelectedJob : public StatusView {
- public:
-  void AddJob(Job*) override {}
-  void RemoveJob(Job* job) override {
-    if (job == selected) selected = nullptr;
-  }
-  void UpdateJobDisplay(Job*) override {}
-  void SetNetStatus(int, int) override {}
-  Job* GetSelectedJob() override { return selected; }
-  int ColumnEnabled(int, int) override { return 1; }
-  Job* selected = nullptr;
-};
-
 // Runs `answer` on the modal dialog as soon as one is up (poll cycles run
 // meanwhile, as they would while the operator thinks).
 void WhenModal(std::function<void(QWidget*)> answer) {
@@ -93,13 +79,14 @@ class DesktopTest : public QObject {
  private:
   std::unique_ptr<testing_support::TempDir> dir_;
   std::unique_ptr<ui::cDesktop> desktop_;
-  SelectedJob status_;
 
   std::string Net() const { return dir_->Dir() + "net/"; }
   std::string Ini() const { return dir_->File("velmora.ini"); }
   int Setting(const char* key) { return platform::GetPrivateProfileInt("Misc", key, -1, Ini()); }
   ui::cFrameWindow* Frame() { return desktop_->Frame(); }
   QAction* Item(int command) { return Frame()->Menu().Action(command); }
+  // Selects the job's row in the status window, as a click would.
+  void Select(Job* job) { Frame()->Status()->List()->SelectRow(Frame()->Status()->JobIndex(job)); }
 
   // A job of `frames` render frames submitted to the shared directory.
   void Submit(const std::string& name, std::uint32_t frames) {
@@ -139,11 +126,9 @@ class DesktopTest : public QObject {
     SetPollTick(10);
     desktop_ = std::make_unique<ui::cDesktop>();
     QVERIFY(desktop_->Start());
-    desktop_->Shell().SetStatusWindow(&status_);
   }
 
   void cleanup() {
-    status_.selected = nullptr;
     desktop_.reset();
     SetPollTick(1000);
     dir_.reset();
@@ -167,6 +152,8 @@ class DesktopTest : public QObject {
     QVERIFY(Item(IDM_ACCEPTJOBS)->isChecked());
     QVERIFY(!Item(IDM_SHOWERRORS));
     QCOMPARE(Frame()->windowTitle(), QString("Velmora"));
+    // The strip's columns are laid out for its width once shown: the last one's header shows.
+    QVERIFY(ui::GetDlgItem(Frame()->StatusStrip(), 241)->isVisible());
     QCOMPARE(Frame()->PollTimer().interval(), 10);
     QVERIFY(Frame()->PollTimer().isActive());
   }
@@ -203,8 +190,9 @@ class DesktopTest : public QObject {
     Submit("ANIM", 2);
     QVERIFY(Eventually([] { return Jobs.lCount == 1; }));
     Job* job = Jobs.GetPtr(0);
-    status_.selected = job;
-    EnableJobMenu(1);
+    Select(job);
+    vl_test::SaveScreenshot(Frame(), "desktop_job_selected");
+    QVERIFY(Item(IDM_STOPJOB)->isEnabled());
     Item(IDM_STOPJOB)->trigger();
     QCOMPARE(int(job->State), int(jsStopped));
     QVERIFY(!Item(IDM_STOPJOB)->isEnabled());
@@ -229,8 +217,7 @@ class DesktopTest : public QObject {
     Submit("BETA", 2);
     QVERIFY(Eventually([] { return Jobs.lCount == 2; }));
     Job* anim = Jobs.GetPtr(0);
-    status_.selected = anim;
-    EnableJobMenu(1);
+    Select(anim);
     WhenModal([anim](QWidget* w) {
       anim->MarkForRemoval();
       QVERIFY(Eventually([] { return Jobs.lCount == 1; }));  // the timer's cycles ran under the question
@@ -298,8 +285,7 @@ class DesktopTest : public QObject {
       QVERIFY(!desktop_->Ended());
       Click(qobject_cast<QMessageBox*>(w), QMessageBox::No);
     });
-    status_.selected = Jobs.GetPtr(0);
-    EnableJobMenu(1);
+    Select(Jobs.GetPtr(0));
     QTimer::singleShot(0, [this] { Item(IDM_DELETEJOB)->trigger(); });
     QCOMPARE(desktop_->Run(), 0);
     QVERIFY(Nodes["NODE1"]->bDisconnecting);

@@ -1,6 +1,6 @@
 // The frame window's geometry: the layout of the status strip and the MDI
 // client, the least frame size, the scroll steps, following the strip's
-// height, and the node windows' icon rows.
+// height.
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <QtTest>
@@ -8,13 +8,31 @@
 #include "tests/ui/uitest.h"
 #include "ui/frame.h"
 #include "ui/framelayout.h"
+#include "ui/iconlayer.h"
+#include "ui/ledfont.h"
+#include "ui/status.h"
 
 using ui::ScrollCode;
 
 class FrameTest : public QObject {
   Q_OBJECT
 
+ private:
+  std::optional<ui::LedFont> led_;
+
  private slots:
+  void initTestCase() {
+    QVERIFY(ui::cStatusWindow::Register());
+    QString problem;
+    led_ = ui::LoadLedFont(ui::EmbeddedLedFont(), problem);
+    QVERIFY2(led_, qPrintable(problem));
+  }
+
+  void cleanupTestCase() {
+    ui::UnloadLedFont(*led_);
+    ui::cStatusWindow::Unregister();
+  }
+
   void laysOutTheStripAboveTheClient() {
     const struct {
       QRect area;
@@ -73,17 +91,10 @@ class FrameTest : public QObject {
     for (const auto& c : cases) QCOMPARE(ui::ScrollStep(c.code, c.thumb, c.state), c.step);
   }
 
-  void iconsGoInRowsFromTheBottom() {
-    const std::vector<QPoint> at = ui::IconPositions(5, {250, 300}, {100, 40});
-    const std::vector<QPoint> expected = {{0, 260}, {100, 260}, {0, 220}, {100, 220}, {0, 180}};
-    QCOMPARE(at, expected);
-    QCOMPARE(ui::IconPositions(2, {50, 100}, {100, 40}), (std::vector<QPoint>{{0, 60}, {0, 20}}));
-  }
-
   // Repeated line steps move the scroll position each time and stop at the
   // end, where the contents stop too.
   void repeatedLineStepsStopAtTheEnd() {
-    ui::cFrameWindow frame([](int) {}, 50);
+    ui::cFrameWindow frame([](int) {}, led_->font);
     frame.resize(400, 300);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
@@ -98,7 +109,7 @@ class FrameTest : public QObject {
     for (int last = -1; bar->value() != last && steps < 100; ++steps) {
       last = bar->value();
       frame.Scroll(ui::SB_LINEDOWN);
-      QVERIFY(bar->value() == std::min(max, last + ui::kIconSpacing));
+      QVERIFY(bar->value() == std::min(max, last + ui::kIconCellHeight));
     }
     QCOMPARE(bar->value(), max);
     const int y = far->y();
@@ -108,31 +119,40 @@ class FrameTest : public QObject {
     QCOMPARE(bar->value(), bar->minimum());
     QCOMPARE(far->y(), 600);
     bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);  // the scroll bar's own arrow
-    QCOMPARE(bar->value(), ui::kIconSpacing);
+    QCOMPARE(bar->value(), ui::kIconCellHeight);
   }
 
   // A taller strip moves the client down; the node windows stay where they
   // are on the screen; the least height grows with it.
   void theClientFollowsTheStripsHeight() {
-    ui::cFrameWindow frame([](int) {}, 100);
-    frame.resize(500, 400);
+    ui::cFrameWindow frame([](int) {}, led_->font);
+    frame.resize(500, 600);
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
     auto* node = frame.Client()->addSubWindow(new QWidget);
     node->setGeometry(20, 30, 120, 80);
     node->show();
     const QPoint onScreen = node->mapToGlobal(QPoint(0, 0));
+    ui::cIconLayer* icons = ui::cIconLayer::Of(frame.Client());
+    auto* iconic = new QMdiSubWindow;  // made whole first, as node windows are
+    iconic->setWidget(new QWidget);
+    frame.Client()->addSubWindow(iconic);
+    iconic->showMinimized();
+    QTRY_VERIFY(icons->IsIcon(iconic));
+    const QPoint iconOnScreen = frame.Client()->viewport()->mapToGlobal(icons->IconCell(iconic).topLeft());
     const QSize least = frame.minimumSize();
-    frame.FollowStatusHeight(160);
-    QCOMPARE(frame.StatusStrip()->height(), 160);
+    const int taller = frame.StatusHeight() + 60;
+    frame.FollowStatusHeight(taller);
+    QCOMPARE(frame.StatusStrip()->height(), taller);
     QCOMPARE(frame.Client()->geometry().top(), frame.StatusStrip()->geometry().bottom() + 1);
     QCOMPARE(node->mapToGlobal(QPoint(0, 0)), onScreen);
+    QCOMPARE(frame.Client()->viewport()->mapToGlobal(icons->IconCell(iconic).topLeft()), iconOnScreen);
     QCOMPARE(frame.minimumSize().height(), least.height() + 60);
     // Resizing keeps the strip's height and gives it the new width.
-    frame.resize(640, 420);
+    frame.resize(640, 620);
     QTRY_COMPARE(frame.StatusStrip()->width(), frame.centralWidget()->width());
-    QCOMPARE(frame.StatusStrip()->height(), 160);
-    QCOMPARE(frame.Client()->height(), frame.centralWidget()->height() - 160);
+    QCOMPARE(frame.StatusStrip()->height(), taller);
+    QCOMPARE(frame.Client()->height(), frame.centralWidget()->height() - taller);
   }
 };
 
