@@ -17,8 +17,10 @@
 #include "ui/docwins.h"
 #include "ui/help.h"
 #include "ui/images.h"
+#include "ui/jobdonedlg.h"
 #include "ui/message.h"
 #include "ui/nodewin.h"
+#include "ui/prefsdlg.h"
 #include "ui/kit/kitdefaults.h"
 
 namespace ui {
@@ -70,9 +72,6 @@ bool cDesktop::Start() {
   const QRect desktop = QGuiApplication::primaryScreen()->availableGeometry();
   const Rect at = RestoreWindowPos(ToRect(desktop));
   frame_->setGeometry(at.left, at.top, at.Width(), at.Height());
-  // The items of later issues' dialogs stay grayed until those dialogs come.
-  frame_->Menu().Enable(IDM_PREFERENCES, false);
-  frame_->Menu().Enable(IDM_COMPLETEDJOBS, false);
   shell_.AttachFrame(frame_.get());
   MenuInit();
   frame_->show();
@@ -106,8 +105,8 @@ void cDesktop::DoCommands(unsigned id) {
   ++commandDepth_;
   StatusView* status = shell_.StatusWindow();
   switch (id) {
-    case IDM_PREFERENCES:
-    case IDM_COMPLETEDJOBS: break;  // their dialogs come later; the items are grayed
+    case IDM_PREFERENCES: ShowPreferences(frame_.get(), frame_->Status(), frame_->StatusStrip()); break;
+    case IDM_COMPLETEDJOBS: ShowJobsLog(frame_.get()); break;
     case IDM_CASCADE: frame_->Client()->cascadeSubWindows(); break;
     case IDM_TILE: frame_->Client()->tileSubWindows(); break;
     case IDM_ARRANGE: frame_->ArrangeIcons(); break;

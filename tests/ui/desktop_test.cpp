@@ -139,10 +139,10 @@ class DesktopTest : public QObject {
       int command;
       bool enabled;
     } items[] = {
-        {IDM_PREFERENCES, false}, {IDM_EXIT, true},         {IDM_DISCONNECT, false}, {IDM_DISCONNECTALL, true},
+        {IDM_PREFERENCES, true}, {IDM_EXIT, true},         {IDM_DISCONNECT, false}, {IDM_DISCONNECTALL, true},
         {IDM_CASCADE, true},      {IDM_PROCESSJOBS, true},  {IDM_STOPJOB, false},    {IDM_RESTARTJOB, false},
         {IDM_DELETEJOB, false},   {IDM_VIEWLOG, false},     {IDM_VIEWERRS, false},   {IDM_REDOERRS, false},
-        {IDM_COMPLETEDJOBS, false}, {IDM_HELP, true},       {IDM_ABOUT, true},
+        {IDM_COMPLETEDJOBS, true}, {IDM_HELP, true},       {IDM_ABOUT, true},
     };
     for (const auto& item : items) {
       QVERIFY2(Item(item.command), qPrintable(QString::number(item.command)));
@@ -184,6 +184,18 @@ class DesktopTest : public QObject {
     QCOMPARE(bRunScheduler, 1);
     QCOMPARE(Frame()->PollTimer().interval(), 10);
     QCOMPARE(Setting("Process"), 1);
+  }
+
+  void theFileAndJobDialogsOpenOverTheFrame() {
+    for (const auto& [command, close] : {std::pair{IDM_PREFERENCES, 2}, std::pair{IDM_COMPLETEDJOBS, 1}}) {
+      QWidget* owner = nullptr;
+      WhenModal([&owner, close = close](QWidget* dialog) {
+        owner = dialog->parentWidget();
+        ClickId(dialog, close);  // Cancel, Done
+      });
+      Item(command)->trigger();
+      QCOMPARE(owner, static_cast<QWidget*>(Frame()));
+    }
   }
 
   void theJobCommandsActOnTheSelectedJob() {
