@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 #include <algorithm>
 
 #include "ui/iconarrange.h"
@@ -129,6 +130,49 @@ void cIconLayer::Arrange() {
       ArrangeIconSpots(static_cast<int>(icons_.size()), size.width(), size.height(), kIconCellWidth, kIconCellHeight);
   for (std::size_t i = 0; i < icons_.size(); ++i) icons_[i].at = QPoint(spots[i].x, spots[i].y);
   update();
+}
+
+QList<QMdiSubWindow*> cIconLayer::RestoredWindows() const {
+  QList<QMdiSubWindow*> restored;
+  if (area_)
+    for (QMdiSubWindow* w : area_->subWindowList())
+      if (w->isVisible() && !w->isMinimized()) restored.push_back(w);
+  return restored;
+}
+
+QRect cIconLayer::AreaAboveIcons() const {
+  const QSize size = area_ ? area_->viewport()->size() : this->size();
+  const WindowRect r = AboveIcons(static_cast<int>(icons_.size()), size.width(), size.height(), kIconCellHeight);
+  return QRect(r.x, r.y, r.width, r.height);
+}
+
+void cIconLayer::Tile() {
+  Arrange();
+  const QList<QMdiSubWindow*> windows = RestoredWindows();
+  const QRect free = AreaAboveIcons();
+  const std::vector<WindowRect> rects =
+      TileRects(static_cast<int>(windows.size()), {free.x(), free.y(), free.width(), free.height()});
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    const WindowRect& r = rects[static_cast<std::size_t>(i)];
+    windows[i]->showNormal();
+    windows[i]->setGeometry(r.x, r.y, r.width, r.height);
+  }
+}
+
+void cIconLayer::Cascade() {
+  Arrange();
+  const QList<QMdiSubWindow*> windows = RestoredWindows();
+  if (windows.isEmpty()) return;
+  const int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
+  const QRect free = AreaAboveIcons();
+  const std::vector<WindowRect> rects =
+      CascadeRects(static_cast<int>(windows.size()), {free.x(), free.y(), free.width(), free.height()}, step);
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    const WindowRect& r = rects[static_cast<std::size_t>(i)];
+    windows[i]->showNormal();
+    windows[i]->setGeometry(r.x, r.y, r.width, r.height);
+    windows[i]->raise();  // the last lies on top
+  }
 }
 
 void cIconLayer::ShiftIcons(int dy) {

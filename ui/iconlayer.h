@@ -5,7 +5,7 @@
 // lined up along the bottom edge by Arrange, dragged with the mouse, made
 // the active window by a click and restored by a double click. Cascade and
 // Tile of the area act on the restored windows only, as they skip hidden
-// ones. The layer lies under the restored windows and scrolls with them.
+// ones; Tile and Cascade here also keep a row of icons in view. The layer lies under the restored windows and scrolls with them.
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -45,6 +45,10 @@ class cIconLayer : public QWidget {
   QRect IconBox(QMdiSubWindow* window) const;
   // Lines every icon up along the bottom edge, in the order they were made.
   void Arrange();
+  // The restored windows tiled or cascaded over the area, after the icons
+  // were lined up, leaving their bottom row in view.
+  void Tile();
+  void Cascade();
   // Moves every icon by `dy` (the contents moved under them).
   void ShiftIcons(int dy);
   // Repaints `window`'s icon.
@@ -85,6 +89,8 @@ class cIconLayer : public QWidget {
   IconPainter* PainterOf(const QMdiSubWindow* window) const;
   QPoint FreeCell() const;
   void Select(QMdiSubWindow* window);
+  QList<QMdiSubWindow*> RestoredWindows() const;
+  QRect AreaAboveIcons() const;
 
   QPointer<QMdiArea> area_;
   std::vector<Icon> icons_;

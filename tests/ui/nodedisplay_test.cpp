@@ -113,4 +113,44 @@ TEST(IconArrangement, AlongTheBottomEdge) {
   EXPECT_TRUE(ui::ArrangeIconSpots(3, 300, 200, 0, 30).empty());
 }
 
+struct Tiling {
+  const char* name;
+  int count;
+  std::vector<ui::WindowRect> rects;
+};
+
+TEST(WindowArrangement, Tile) {
+  const ui::WindowRect area{0, 10, 300, 200};
+  const Tiling rows[] = {
+      {"none", 0, {}},
+      {"one fills the area", 1, {{0, 10, 300, 200}}},
+      {"two side by side", 2, {{0, 10, 150, 200}, {150, 10, 150, 200}}},
+      {"three: the later column takes two", 3, {{0, 10, 150, 200}, {150, 10, 150, 100}, {150, 110, 150, 100}}},
+      {"four in a square", 4, {{0, 10, 150, 100}, {0, 110, 150, 100}, {150, 10, 150, 100}, {150, 110, 150, 100}}},
+      {"five over three columns", 5,
+       {{0, 10, 100, 200}, {100, 10, 100, 100}, {100, 110, 100, 100}, {200, 10, 100, 100}, {200, 110, 100, 100}}},
+  };
+  for (const Tiling& t : rows) {
+    SCOPED_TRACE(t.name);
+    EXPECT_EQ(ui::TileRects(t.count, area), t.rects);
+  }
+}
+
+TEST(WindowArrangement, Cascade) {
+  const ui::WindowRect area{0, 0, 300, 210};
+  // Sized to leave room for the steps.
+  EXPECT_EQ(ui::CascadeRects(3, area, 20), (std::vector<ui::WindowRect>{{0, 0, 260, 170}, {20, 20, 260, 170}, {40, 40, 260, 170}}));
+  // Never below two thirds of the area; a window that would leave it starts again at the corner.
+  EXPECT_EQ(ui::CascadeRects(4, area, 40),
+            (std::vector<ui::WindowRect>{{0, 0, 200, 140}, {40, 40, 200, 140}, {0, 0, 200, 140}, {40, 40, 200, 140}}));
+  EXPECT_TRUE(ui::CascadeRects(0, area, 20).empty());
+}
+
+TEST(WindowArrangement, OneRowOfIconsStaysFree) {
+  EXPECT_EQ(ui::AboveIcons(0, 300, 200, 72), (ui::WindowRect{0, 0, 300, 200}));
+  EXPECT_EQ(ui::AboveIcons(1, 300, 200, 72), (ui::WindowRect{0, 0, 300, 128}));
+  EXPECT_EQ(ui::AboveIcons(1000, 300, 200, 72), (ui::WindowRect{0, 0, 300, 128}));
+  EXPECT_EQ(ui::AboveIcons(1, 300, 50, 72), (ui::WindowRect{0, 0, 300, 0}));
+}
+
 }  // namespace

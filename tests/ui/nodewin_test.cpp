@@ -158,7 +158,7 @@ class NodeWindowTest : public QObject {
     vl_test::SaveScreenshot(area.get(), "nodewin-restored");
   }
 
-  void iconsLineUpAndRestoredWindowsAlone_Tile() {
+  void iconsAreDraggedAndLinedUpWhileTileAndCascadeLeaveThemInView() {
     ui::cNodeWindow a(area.get(), "A"), b(area.get(), "B"), c(area.get(), "C");
     Layer()->Restore(c.window());
     // A dragged icon goes where it is dropped; Arrange puts it back in line.
@@ -174,11 +174,18 @@ class NodeWindowTest : public QObject {
     const int bottom = area->viewport()->height() - ui::kIconCellHeight;
     QCOMPARE(Layer()->IconCell(a.window()).topLeft(), QPoint(0, bottom));
     QCOMPARE(Layer()->IconCell(b.window()).topLeft(), QPoint(ui::kIconCellWidth, bottom));
-    // Tile gives the one restored window the area; the icons stay icons.
-    area->tileSubWindows();
-    QCOMPARE(c.window()->geometry(), area->viewport()->rect());
+    // Tile gives the one restored window the area above a row of icons; the icons stay icons.
+    Layer()->Tile();
+    QCOMPARE(c.window()->geometry(), area->viewport()->rect().adjusted(0, 0, 0, -ui::kIconCellHeight));
     QVERIFY(Layer()->IsIcon(a.window()) && Layer()->IsIcon(b.window()));
     QVERIFY(!a.window()->isVisible());
+    // Cascade puts restored windows at the top left corner, over the same area.
+    Layer()->Restore(a.window());
+    Layer()->Cascade();
+    QCOMPARE(a.window()->pos(), QPoint(0, 0));
+    QVERIFY(c.window()->y() > 0);
+    QVERIFY(c.window()->geometry().bottom() < bottom);
+    QVERIFY(Layer()->IsIcon(b.window()));
   }
 
   void theActiveNodeIsTheSelectedIconOrRestoredWindow() {
