@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "job/jobcont.h"
+#include "job/schedulecandidates.h"
 #include "node/nodecont.h"
 #include "platform/strings.h"
 
@@ -40,10 +41,15 @@ std::vector<NodeRow> NodeRows() {
   for (const Node* node = Nodes.Head(); node; node = Nodes.Next(node)) {
     if (node->bDisconnecting) continue;  // gone at the end of this cycle
     NodeRow row{node->szName, platform::TableText(node->StateString()), node->wRating, {}, {},
-                static_cast<unsigned>(node->bPercent)};
+                static_cast<unsigned>(node->bPercent), {}};
     if (node->bHasTask && node->pJob) {
       row.job = node->pJob->szName;
       row.frame = node->task.lIndex;
+    }
+    const std::uint64_t key = NodeNameKey(node->szName);
+    for (long i = 0; i < Jobs.lCount; ++i) {
+      const Job* job = Jobs.GetPtr(i);
+      if (job->BarredNodes() != 0 && job->NodeBarred(key)) row.barredFrom.push_back(job->szName);
     }
     rows.push_back(std::move(row));
   }
@@ -60,7 +66,9 @@ void PrintNodeLines(const std::vector<NodeRow>& rows, std::ostream& out) {
   for (const NodeRow& r : rows) {
     out << r.name << '\t' << r.state << '\t' << r.rating << '\t' << r.job.value_or("") << '\t';
     if (r.frame) out << *r.frame;
-    out << '\t' << r.percent << '\n';
+    out << '\t' << r.percent;
+    for (std::size_t n = 0; n < r.barredFrom.size(); ++n) out << (n ? ',' : '\t') << r.barredFrom[n];
+    out << '\n';
   }
 }
 
@@ -74,8 +82,11 @@ void PrintJobsJson(const std::vector<JobRow>& rows, std::ostream& out) {
 
 void PrintNodesJson(const std::vector<NodeRow>& rows, std::ostream& out) {
   json nodes = json::array();
-  for (const NodeRow& r : rows)
-    nodes.push_back({{"name", r.name}, {"state", r.state}, {"rating", r.rating}, {"job", OrNull(r.job)},
-                     {"frame", OrNull(r.frame)}, {"percent", r.percent}});
+  for (const NodeRow& r : rows) {
+    json node = {{"name", r.name}, {"state", r.state}, {"rating", r.rating}, {"job", OrNull(r.job)},
+                 {"frame", OrNull(r.frame)}, {"percent", r.percent}};
+    if (!r.barredFrom.empty()) node["barred"] = r.barredFrom;
+    nodes.push_back(std::move(node));
+  }
   PrintJson({{"nodes", nodes}}, out);
 }

@@ -22,6 +22,7 @@ struct NodeRow {
   std::optional<std::string> job;     // the job of the task it works on
   std::optional<std::uint32_t> frame; // that task's frame index
   unsigned percent = 0;
+  std::vector<std::string> barredFrom;  // jobs that give it no more tasks
 };
 
 // Every job in container order.
@@ -32,11 +33,13 @@ std::vector<NodeRow> NodeRows();
 // NAME STATE QUEUED RENDERED ERRORS PERCENT, tab-separated, one line a job.
 void PrintJobLines(const std::vector<JobRow>& rows, std::ostream& out);
 // NAME STATE RATING JOB FRAME PERCENT, tab-separated, one line a node; JOB
-// and FRAME empty when it has no task.
+// and FRAME empty when it has no task; then, only for a node that jobs
+// have barred after its errors in a row, BARRED: their names, comma-separated.
 void PrintNodeLines(const std::vector<NodeRow>& rows, std::ostream& out);
 // {"jobs":[{"name":..,"state":..,"queued":..,"rendered":..,"errors":..,"percent":..},..]}
 // on one line.
 void PrintJobsJson(const std::vector<JobRow>& rows, std::ostream& out);
 // {"nodes":[{"name":..,"state":..,"rating":..,"job":..,"frame":..,"percent":..},..]}
-// on one line; job and frame are null when the node has no task.
+// on one line; job and frame are null when the node has no task; a node
+// that jobs have barred also has "barred":[names..].
 void PrintNodesJson(const std::vector<NodeRow>& rows, std::ostream& out);

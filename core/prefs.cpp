@@ -246,6 +246,17 @@ void InitPrefs() {
   settingsFileIsDefault = !config.empty();
 }
 
+namespace {
+
+// A count of [Options], read at start only: 0 when missing or negative, at
+// most 65535.
+std::uint16_t OptionCount(const char* key) {
+  const int n = platform::GetPrivateProfileInt("Options", key, 0, SettingsFile());
+  return static_cast<std::uint16_t>(std::clamp(n, 0, 0xFFFF));
+}
+
+}  // namespace
+
 void LoadInitialPrefs() {
   cPrefs prefs(0, nullptr);
   prefs.GetFilePrefs(PREF_STARTUP);
@@ -253,6 +264,8 @@ void LoadInitialPrefs() {
   // Opt-in, read at start only: a negative value counts as off.
   const int lostNodeSec = platform::GetPrivateProfileInt("Options", "LostNodeSec", 0, settingsFile);
   WinApp::dwLostNodeSec = static_cast<std::uint32_t>(std::max(0, lostNodeSec));
+  WinApp::wRetries = OptionCount("Retries");
+  WinApp::wNodeFailLimit = OptionCount("NodeFailLimit");
   bCanAddJobs = bStartActive;
   bCanProcessJobs = CmdLine().processSwitch >= 0 ? static_cast<std::int16_t>(CmdLine().processSwitch)
                                                  : bStartActive;

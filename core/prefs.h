@@ -83,6 +83,6 @@ std::string DefaultEditor();   // "/usr/bin/" + kEditorProgram
 // directory.
 void InitPrefs();
 // Reads the start-up groups from the file and applies them, and
-// [Options] LostNodeSec; then bCanAddJobs follows "Activate", and
+// [Options] LostNodeSec, Retries and NodeFailLimit; then bCanAddJobs follows "Activate", and
 // bCanProcessJobs too unless the command line switched processing on or off.
 void LoadInitialPrefs();

@@ -2,6 +2,7 @@
 // operator's commands on the job, and the replay of its results after a
 // restart: the job keeps its counts and its state itself.
 #include "job/job.h"
+#include "job/retry.h"
 #include "node/node.h"
 
 void Job::_setState(JobState state) {
@@ -19,14 +20,16 @@ void Job::AssignTask(Node* node, Task& task) {
   _setState(jsProcessing);
 }
 
-void Job::TaskCompleted(Task& task, std::uint32_t cpuSeconds) {
+void Job::TaskCompleted(Task& task, std::uint32_t cpuSeconds, const char* node) {
+  _countForNode(node, false);
+  retries_.erase(RetryKey(task));
   TaskDone(task, 0);
   cpuTime_ += cpuSeconds;
   --activeTasks_;
 }
 
-void Job::TaskGivenBack(Task& task, unsigned short code) {
-  TaskDone(task, code);
+void Job::TaskGivenBack(Task& task, unsigned short code, const char* node) {
+  TaskDone(task, _retryResult(task, code, node));
   --activeTasks_;
 }
 

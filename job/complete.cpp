@@ -18,6 +18,7 @@
 #include "core/usererror.h"
 #include "job/job.h"
 #include "job/jobpaths.h"
+#include "job/retry.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 
@@ -33,7 +34,7 @@ int Job::_taskResult(const Task& task, unsigned short result) {
     _addTaskDoneCount(proc.type, 1);
     for (std::uint32_t o = 1; o <= proc.out; ++o)
       _outputState(task.wProcess, static_cast<std::uint16_t>(o), task.lIndex, osAvailable);
-  } else if (result == 7 || result == 24) {
+  } else if (IsRequeueCode(result)) {
     _taskState(task.wProcess, task.lIndex, tsWaiting);
   } else {
     _taskState(task.wProcess, task.lIndex, tsErrored);
@@ -332,6 +333,9 @@ void Job::RequeueErrors() {
   for (std::uint32_t n = 0; pProcs && n < _goalCount(); ++n) {
     _requeueInWalk(wGoalProcess, _goalIndex(n));
   }
+  // The nodes barred from the job may try again, from no errors in a row.
+  barredNodes_.clear();
+  nodeErrors_.clear();
   if (State == jsErrored) {
     State = jsWaiting;
     bChanged = 1;

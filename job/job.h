@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/list.h"
@@ -81,12 +82,30 @@ class Job : public cDListItem {
   // Hands `task` to `node`; on success the task is assigned and under way,
   // and the job processing. A failure (reported by the node) changes nothing.
   void AssignTask(Node* node, Task& task);
-  // The node completed `task` (TaskDone with 0) in `cpuSeconds` of CPU time,
-  // which the job adds up; the task is no longer under way.
-  void TaskCompleted(Task& task, std::uint32_t cpuSeconds);
-  // The node gave `task` back with `code`: 7 and 24 queue it again, any
-  // other code errors it (TaskDone); the task is no longer under way.
-  void TaskGivenBack(Task& task, unsigned short code);
+  // The node `node` completed `task` (TaskDone with 0) in `cpuSeconds` of
+  // CPU time, which the job adds up; the task is no longer under way, and
+  // the node's errors in a row on this job start again from 0.
+  void TaskCompleted(Task& task, std::uint32_t cpuSeconds, const char* node = "");
+  // The node `node` gave `task` back with `code`: 2 (it can't do the task),
+  // 7 and 24 queue it again; an error a retry may mend (IsRetriedError)
+  // queues it again while the task has failed no more than WinApp::wRetries
+  // times since it was last queued, else it errors it, as does any other
+  // code (TaskDone). Such an error counts for the node, which is barred from
+  // the job once its errors in a row reach WinApp::wNodeFailLimit (reported
+  // once, 308). The task is no longer under way.
+  void TaskGivenBack(Task& task, unsigned short code, const char* node = "");
+  // Whether the node with name key `nodeKey` (NodeNameKey) is barred from
+  // the job's tasks; until the operator requeues the job's errors.
+  bool NodeBarred(std::uint64_t nodeKey) const;
+  // The number of nodes barred from the job.
+  std::size_t BarredNodes() const { return barredNodes_.size(); }
+  // Whether the node with name key `nodeKey` has errored `task` since the
+  // task was last queued: a retry is offered to another node first.
+  bool ErroredOn(const Task& task, std::uint64_t nodeKey) const;
+  // Whether some waiting task has errored on a node (ErroredOn can be true).
+  bool HasRetries() const { return !retries_.empty(); }
+  // The failures of `task` that its retries count, 0 when it has none.
+  std::uint16_t Failures(const Task& task) const;
   // Raises the memory a Render node needs to `mb` MB when that is more.
   void RaiseMinVM(std::uint16_t mb);
   // "Stop Job": no more tasks are handed out; tasks under way run to their end.
@@ -103,6 +122,13 @@ class Job : public cDListItem {
   // `cpuSeconds` it took.
   void BeginReplay();
   void ReplayResult(const Task& task, unsigned short result, std::uint32_t cpuSeconds);
+  // Replays the end of `task`, whose last record is an error `code` of the
+  // node `node` after `failures` errors a retry may mend in a row (this one
+  // included): queued again as TaskGivenBack would have, else errored.
+  void ReplayError(const Task& task, unsigned short code, std::uint16_t failures, const char* node);
+  // Restores the retry count of a waiting or assigned `task` that has
+  // failed `failures` times since it was last queued, last on `node`.
+  void ReplayFailures(const Task& task, std::uint16_t failures, const char* node);
 
   // Completion and requeue.
   // Takes a node's result for an assigned task: 0 done, 7 and 24 back to
@@ -118,7 +144,8 @@ class Job : public cDListItem {
   // Number of goal tasks done, and of goal tasks that count as errored.
   std::uint32_t subGoalsDone() const { return lGoalsDone; }
   std::uint32_t subGoalErrors();
-  // Puts every errored task the goal needs back to waiting.
+  // Puts every errored task the goal needs back to waiting and lifts the
+  // bar on the nodes barred from the job.
   void RequeueErrors();
 
   // Descriptions (the status columns, the status line, the formatted log).
@@ -229,6 +256,13 @@ class Job : public cDListItem {
   void _subtractTaskErrored(std::uint32_t type);
   // Sets State, with bChanged when it changes.
   void _setState(JobState state);
+  // The result TaskDone takes for an error `code` of the node `node` on
+  // `task`, after counting it for the retries: 7 while the task may be
+  // retried, else `code`.
+  unsigned short _retryResult(const Task& task, unsigned short code, const char* node);
+  // Counts an error (or, with `failed` false, a success) of the node `node`
+  // against its errors in a row on this job.
+  void _countForNode(const char* node, bool failed);
 
   // The process record of an existing task, or null.
   sProcInfo* _task(std::uint16_t process, std::uint32_t index) const;
@@ -283,6 +317,16 @@ class Job : public cDListItem {
   // The process ranks _rankProcesses found at load, or empty; _countInOrder
   // sweeps the tasks in this order.
   std::vector<std::uint16_t> vProcessRank;
+
+  // What the retries know of a task that errored on its nodes: how often
+  // since it was last queued, and on which nodes (their name keys).
+  struct sRetry {
+    std::uint16_t failures = 0;
+    std::vector<std::uint64_t> nodes;
+  };
+  std::unordered_map<std::uint64_t, sRetry> retries_;           // by _taskNumber
+  std::unordered_map<std::uint64_t, std::uint16_t> nodeErrors_;  // errors in a row, by node key
+  std::vector<std::uint64_t> barredNodes_;                       // node keys
 
   CountTable counts_ = {};
   std::uint32_t errors_ = 0;       // errored tasks of all types

@@ -10,6 +10,11 @@
 // step from that record for as long as the walk changed no task state. A
 // walk that did change states (an error it found, a null task it completed)
 // may find more on the next walk, so the next node's search walks again.
+//
+// A node is offered only the task types it takes (Node::TakesType) and no
+// task of a job that barred it. A task that errored on a node and waits for
+// its retry is offered to the other idle nodes first: the step hands out
+// tasks without it, then once more to the nodes still idle with it.
 #include <cstdint>
 
 #include "job/bestcandidate.h"
@@ -41,8 +46,9 @@ class Scheduler {
   int ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const ScheduleSettings& settings);
 
  private:
-  // Finds the best task for `node` over all jobs and assigns it.
-  void FindTask(JobContainer& jobs, Node* node, std::int16_t jobOrder);
+  // Finds the best task for `node` over all jobs and assigns it; with
+  // `preferOthers` not a task that has errored on the node.
+  void FindTask(JobContainer& jobs, Node* node, std::int16_t jobOrder, bool preferOthers);
 
   BestCandidate best_;          // valid within one FindTask
   cCandidateIndex candidates_;  // the ready tasks of the last walk

@@ -7,7 +7,9 @@
 #include "core/shell.h"
 #include "core/usererror.h"
 #include "job/jobcont.h"
+#include "core/globals.h"
 #include "job/jobpaths.h"
+#include "job/retry.h"
 #include "log/joblist.h"
 #include "log/joblog.h"
 #include "log/savelog.h"
@@ -39,10 +41,14 @@ cFrameProc Element(const cLogRead& record) {
 }
 
 // Moves `r` from `assigned` to `to` when its task is out on a node; a record
-// of a task that is not out changes nothing.
-void Settle(TaskSet& assigned, TaskSet& to, const cFrameProc& r) {
-  if (assigned.RemoveItem(r)) to.AddItem(r);
+// of a task that is not out changes nothing. True when it moved.
+bool Settle(TaskSet& assigned, TaskSet& to, const cFrameProc& r) {
+  if (!assigned.RemoveItem(r)) return false;
+  to.AddItem(r);
+  return true;
 }
+
+std::uint64_t KeyOf(const cFrameProc& e) { return RetryKey(Task{e.wProcess, e.lFrame}); }
 
 }  // namespace
 
@@ -56,6 +62,23 @@ std::string JobListName(const std::string& line) {
   return line.substr(0, end);
 }
 
+void TaskSets::CountFailure(const cFrameProc& r) {
+  const auto code = static_cast<unsigned short>(r.lValue & 0xFFFF);
+  if (IsRequeueCode(code)) return;
+  Failures& f = failures[KeyOf(r)];
+  if (IsRetriedError(code) && f.count < WinApp::wRetries) {
+    ++f.count;
+    f.node = r.szNode;
+  } else {
+    failures.erase(KeyOf(r));
+  }
+}
+
+TaskSets::Failures TaskSets::FailuresOf(const cFrameProc& e) const {
+  const auto found = failures.find(KeyOf(e));
+  return found == failures.end() ? Failures{} : found->second;
+}
+
 void TaskSets::Replay(cLogRead& reader) {
   while (NextLogRecord(reader)) {
     cFrameProc r = Element(reader);
@@ -67,10 +90,10 @@ void TaskSets::Replay(cLogRead& reader) {
         assigned.AddItem(r);
         break;
       case 'C':
-        Settle(assigned, done, r);
+        if (Settle(assigned, done, r)) failures.erase(KeyOf(r));
         break;
       case 'E':
-        Settle(assigned, errored, r);
+        if (Settle(assigned, errored, r)) CountFailure(r);
         break;
       default:
         break;
@@ -118,8 +141,10 @@ int ReadJobLog(Job* job) {
   // it is there, else into the queue, with a record that says so.
   for (int i = 0; i < sets.assigned.Count(); ++i) {
     const cFrameProc e = sets.assigned[i];
+    const TaskSets::Failures failures = sets.FailuresOf(e);
     if (Node* node = Nodes[e.szNode]) {
       Task task{e.wProcess, e.lFrame};
+      job->ReplayFailures(task, failures.count, failures.node.c_str());
       job->AssignTask(node, task);
     } else {
       sets.errored.AddItem(e);
@@ -128,7 +153,9 @@ int ReadJobLog(Job* job) {
   }
   for (int i = 0; i < sets.errored.Count(); ++i) {
     const cFrameProc e = sets.errored[i];
-    Finish(*job, e, static_cast<unsigned short>(e.lValue & 0xFFFF), 0);
+    const TaskSets::Failures failures = sets.FailuresOf(e);
+    job->ReplayError(Task{e.wProcess, e.lFrame}, static_cast<unsigned short>(e.lValue & 0xFFFF), failures.count,
+                     failures.node.c_str());
   }
   std::vector<Task> done;
   for (int i = 0; i < sets.done.Count(); ++i) {

@@ -29,6 +29,17 @@ struct NetPacket {
 #pragma pack(pop)
 static_assert(sizeof(NetPacket) == NetPacket::kSize);
 
+// Capability flags of the registration packet. A node that sets
+// capDeclares says with capStores and capRecords what it can do besides
+// rendering, and is offered those task types only when it can; a node
+// without it is offered every type but Render whatever its other bits.
+enum NodeCapability : std::uint32_t {
+  capRenders = 0x001,   // Render tasks
+  capDeclares = 0x100,  // the two bits below are meant
+  capStores = 0x200,    // Net-to-Disk, Disk-to-Net and Net-to-Movie (a store of its own)
+  capRecords = 0x400,   // Net-to-VTR and VTR-to-Net (a video recorder)
+};
+
 // Message numbers. "Net" messages are sent by the master, "Node" ones by a node.
 enum NetMessage : std::uint16_t {
   nmNull = 0,

@@ -1,5 +1,6 @@
 #include "node/node.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -248,7 +249,10 @@ void Node::AbortTask(unsigned short code) {
   // its producer runs again and this task waits for it, given back as a
   // cancel (so a restart reads it as queued, not failed).
   if (code == tecFrameNotFound && pJob->RequeueLostInputs(task)) code = tecUserCancel;
-  pJob->TaskGivenBack(task, code);
+  if (code == tecLacksCapabilities) {
+    if (const Job::sProcInfo* proc = pJob->_proc(task.wProcess)) refusedTypes_.push_back(static_cast<std::uint16_t>(proc->type));
+  }
+  pJob->TaskGivenBack(task, code, szName);
   pJob->Log.LogTaskEvent('E', static_cast<long>(task.lIndex), task.wProcess, szName, code);
   pJob = nullptr;
   jobSerial_ = 0;
@@ -266,7 +270,7 @@ int Node::TaskComplete(unsigned long cpuSeconds) {
   // cost a disk flush per task to guard against a power cut, not a crash of
   // the master (a completion lost that way is made good by running it again).
   pJob->Log.LogTaskEvent('C', static_cast<long>(task.lIndex), task.wProcess, szName, cpuSeconds);
-  pJob->TaskCompleted(task, static_cast<std::uint32_t>(cpuSeconds));
+  pJob->TaskCompleted(task, static_cast<std::uint32_t>(cpuSeconds), szName);
   // pJob stays, so the next task of the same job goes out as "current job".
   bHasTask = false;
   bChanged = true;
@@ -300,6 +304,19 @@ std::uint32_t Node::CrashTimeout() const {
   // rating there is, 1, so it is never judged crashed early.
   std::uint32_t timeout = kCrashTimeoutScale / (wRating ? wRating : 1u);
   return timeout < kMinCrashTimeout ? kMinCrashTimeout : timeout;
+}
+
+bool Node::TakesType(std::uint16_t type) const {
+  if (std::find(refusedTypes_.begin(), refusedTypes_.end(), type) != refusedTypes_.end()) return false;
+  if (!(dwCaps & capDeclares)) return true;
+  switch (type) {
+    case ttNetToDisk:
+    case ttDiskToNet:
+    case ttNetToMovie: return (dwCaps & capStores) != 0;
+    case ttNetToVtr:
+    case ttVtrToNet: return (dwCaps & capRecords) != 0;
+    default: return true;
+  }
 }
 
 bool Node::Working() const { return bState == PROCESSING || bState == RECIEVING || bState == WRITING; }

@@ -5,6 +5,7 @@
 // every node once per poll cycle.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/list.h"
 #include "job/task.h"
@@ -99,6 +100,11 @@ class Node : public cDListItem {
 
   // The crash time-out of this node in seconds.
   std::uint32_t CrashTimeout() const;
+  // Whether the node may be offered a task of `type` (low 16 bits): a node
+  // that declares its capabilities only the transfers and movies they
+  // name, and no node a type it gave back with code 2 in this session.
+  // Render tasks also need the render bit and the job's memory.
+  bool TakesType(std::uint16_t type) const;
 
   char szName[9] = {};
   Job* pJob = nullptr;  // job of the present or last completed task; not owned
@@ -135,6 +141,7 @@ class Node : public cDListItem {
   // Raises the job's minimum virtual memory to the low 16 bits of `mb`.
   void RaiseJobMinVM(std::uint32_t mb);
 
+  std::vector<std::uint16_t> refusedTypes_;  // types given back with code 2
   bool bSpaceUnknownReported_ = false;  // the free-space failure was reported
   // The serial of pJob's job, 0 while pJob is null: "the same job" is the
   // same serial, since a later job may be made at a removed one's address.

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "job/jobcont.h"
+#include "job/schedulecandidates.h"
 #include "node/nodecont.h"
 
 namespace oracle {
@@ -14,6 +15,8 @@ std::uint16_t BestTaskVM = 0;
 Job* BestJob = nullptr;
 std::int16_t bJobOrder = 0;
 int runNext = 0;
+bool preferOthers = false;  // pass over tasks that errored on the node
+bool avoided = false;       // a task was passed over for its node
 
 }  // namespace
 
@@ -21,9 +24,14 @@ int ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const ScheduleSettin
   runNext = 0;
   if (settings.bCanProcessJobs == 0) return runNext;
   bJobOrder = settings.bJobOrder;
-  for (long i = 0; i < nodes.lCount; ++i) {
-    Node* node = nodes.GetPtr(i);
-    if (node->bState == ACTIVE) FindTask(jobs, node);
+  avoided = false;
+  for (const bool pass : {true, false}) {
+    if (!pass && !avoided) break;
+    preferOthers = pass;
+    for (long i = 0; i < nodes.lCount; ++i) {
+      Node* node = nodes.GetPtr(i);
+      if (node->bState == ACTIVE) FindTask(jobs, node);
+    }
   }
   return runNext;
 }
@@ -77,6 +85,11 @@ int FindTaskIn(Job& job, Node* node, std::uint16_t p, std::uint32_t i) {
   }
   if (proc->reqNode[0] != '\0' && strcasecmp(proc->reqNode, node->szName) != 0) return 0;
   if (t == 1 && ((node->dwCaps & 1) == 0 || node->wVirtMem < job.minVM)) return 0;
+  if (!node->TakesType(t) || job.NodeBarred(NodeNameKey(node->szName))) return 0;
+  if (preferOthers && job.ErroredOn(Task{p, i}, NodeNameKey(node->szName))) {
+    avoided = true;
+    return 0;
+  }
   if (IsBestTask(node, t, job.minVM)) {
     BestTask = Task{p, i};
     BestTaskType = t;
