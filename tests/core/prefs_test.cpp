@@ -158,6 +158,24 @@ TEST_F(PrefsTest, LostNodeTimeOutIsOffUnlessSet) {
   }
 }
 
+TEST_F(PrefsTest, RetriesAndNodeFailLimitAreOffUnlessSet) {
+  struct Case {
+    const char* stored;  // null: no such key
+    std::uint16_t count;
+  };
+  const Case cases[] = {{"2", 2}, {nullptr, 0}, {"0", 0}, {"-1", 0}, {"70000", 65535}};
+  for (const char* key : {"Retries", "NodeFailLimit"}) {
+    for (const Case& c : cases) {
+      SetSettingsFile(dir.File(std::string(key) + (c.stored ? c.stored : "unset") + ".ini"));
+      if (c.stored) Write("Options", key, c.stored);
+      WinApp::wRetries = WinApp::wNodeFailLimit = 9;
+      LoadInitialPrefs();
+      EXPECT_EQ(std::string(key) == "Retries" ? WinApp::wRetries : WinApp::wNodeFailLimit, c.count)
+          << key << "=" << (c.stored ? c.stored : "none");
+    }
+  }
+}
+
 TEST_F(PrefsTest, StartFlagsFollowActivateUnlessTheCommandLineDecides) {
   Write("Misc", "Activate", "0");
   Write("Misc", "Process", "1");  // read, never applied
