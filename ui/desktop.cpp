@@ -107,8 +107,8 @@ void cDesktop::DoCommands(unsigned id) {
   switch (id) {
     case IDM_PREFERENCES: ShowPreferences(frame_.get(), frame_->Status(), frame_->StatusStrip()); break;
     case IDM_COMPLETEDJOBS: ShowJobsLog(frame_.get()); break;
-    case IDM_CASCADE: frame_->Client()->cascadeSubWindows(); break;
-    case IDM_TILE: frame_->Client()->tileSubWindows(); break;
+    case IDM_CASCADE: frame_->CascadeWindows(); break;
+    case IDM_TILE: frame_->TileWindows(); break;
     case IDM_ARRANGE: frame_->ArrangeIcons(); break;
     case IDM_HELP: bHelped = OpenHelp() ? 1 : 0; break;
     case IDM_ABOUT: AboutBox(frame_.get()); break;

@@ -50,7 +50,10 @@ cFrameWindow::cFrameWindow(Runner run, const QFont& ledFont)
       if (!windows.isEmpty()) nodes->addSeparator()->setProperty("vlWindowItem", true);
       int n = 0;
       for (QMdiSubWindow* w : windows) {
-        QAction* item = nodes->addAction(QString("&%1 %2").arg(++n).arg(w->windowTitle()));
+        // An icon's title of two lines is one line here; a name's "&" is no mnemonic.
+        QString title = w->windowTitle();
+        title.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* item = nodes->addAction(QString("&%1 %2").arg(++n).arg(title));
         item->setProperty("vlWindowItem", true);
         QPointer<QMdiSubWindow> target(w);
         connect(item, &QAction::triggered, this, [this, target] {
@@ -141,6 +144,14 @@ void cFrameWindow::OnScrollAction(int action) {
 
 void cFrameWindow::ArrangeIcons() {
   if (client_) cIconLayer::Of(client_)->Arrange();
+}
+
+void cFrameWindow::CascadeWindows() {
+  if (client_) cIconLayer::Of(client_)->Cascade();
+}
+
+void cFrameWindow::TileWindows() {
+  if (client_) cIconLayer::Of(client_)->Tile();
 }
 
 }  // namespace ui

@@ -45,6 +45,9 @@ class cFrameWindow : public QMainWindow {
   void Scroll(ScrollCode code, int thumb = 0);
   // Lines the node windows' icons up along the MDI client's bottom edge.
   void ArrangeIcons();
+  // Cascades or tiles the restored node windows above the icons' bottom row.
+  void CascadeWindows();
+  void TileWindows();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

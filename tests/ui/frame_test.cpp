@@ -2,6 +2,7 @@
 // client, the least frame size, the scroll steps, following the strip's
 // height.
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -153,6 +154,35 @@ class FrameTest : public QObject {
     QTRY_COMPARE(frame.StatusStrip()->width(), frame.centralWidget()->width());
     QCOMPARE(frame.StatusStrip()->height(), taller);
     QCOMPARE(frame.Client()->height(), frame.centralWidget()->height() - taller);
+  }
+
+  // The Node menu lists icons and restored windows alike, a two-line icon
+  // title on one line; choosing an icon's item makes it the active window.
+  void theNodeMenuListsIconsAndRestoredWindows() {
+    ui::cFrameWindow frame([](int) {}, led_->font);
+    frame.resize(500, 600);
+    frame.show();
+    auto* restored = frame.Client()->addSubWindow(new QWidget);
+    restored->setWindowTitle("B&W");
+    restored->show();
+    auto* iconic = new QMdiSubWindow;
+    iconic->setWidget(new QWidget);
+    iconic->setWindowTitle("RENDER1\nSHOT: 12");
+    frame.Client()->addSubWindow(iconic);
+    iconic->showMinimized();
+    QMenu* nodes = frame.Menu().Popup(1);
+    QVERIFY(nodes);
+    emit nodes->aboutToShow();
+    QStringList items;
+    QAction* iconItem = nullptr;
+    for (QAction* action : nodes->actions())
+      if (action->property("vlWindowItem").toBool() && !action->isSeparator()) {
+        items << action->text();
+        if (action->text().contains("RENDER1")) iconItem = action;
+      }
+    QCOMPARE(items, QStringList({"&1 B&&W", "&2 RENDER1 SHOT: 12"}));
+    iconItem->trigger();
+    QCOMPARE(ui::cIconLayer::Of(frame.Client())->Active(), iconic);
   }
 };
 
