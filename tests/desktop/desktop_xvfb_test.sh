@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The desktop master as a person uses it, on a private X server: a farm of
-# two vlnode agents (each storing what it is given to deliver) renders a submitted job to completion while Accept Jobs
-# (Shift+F4) and Process Jobs (the Job menu) are toggled from the keyboard;
-# Exit from the File menu asks, disconnects the agents and ends with 0. The
-# settings file, JOBLIST.TXT, LOGS.DIR, the window's title and a screenshot's
-# pixels are checked. Without a display the master points to --headless.
+# three vlnode agents (each storing what it is given to deliver) renders a
+# submitted job to completion while Accept Jobs (Shift+F4) and Process Jobs
+# (the Job menu) are toggled from the keyboard; Exit from the File menu
+# asks, disconnects the agents and ends with 0. The settings file,
+# JOBLIST.TXT, LOGS.DIR, the window's title and a screenshot's pixels are
+# checked, and the node windows' icons along the MDI client's bottom edge
+# show a task's bar while the agents render and none once they are idle.
+# Without a display the master points to --headless.
 #   VL_BIN_DIR: the programs; VL_SCREENSHOT_DIR (optional): keeps the picture.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -60,14 +63,31 @@ until_true 'window=$(xdotool search --onlyvisible --name "^Velmora$" 2>/dev/null
 [ "$(xdotool getwindowname "$window")" = Velmora ] || fail "the window's title is not Velmora"
 xdotool windowfocus --sync "$window"
 
-# Two agents of different speed, then a job of eight frames.
-for spec in "FAST 600 300" "SLOW 300 600"; do
+# Three agents of different speed (STEADY's long frames keep a bar in view),
+# then a job of eight frames.
+for spec in "FAST 600 300" "SLOW 300 600" "STEADY 100 1500"; do
   set -- $spec
   "$bin/vlnode" --shared "$net" --name "$1" --rating "$2" --render builtin --frame-ms "$3" --poll-ms 50 --store "$farm/store-$1" \
     --quiet 2>> "$farm/agents.err" &
   pids+=($!)
 done
-until_true '[ -e "$net/FAST.NOD" ] && [ -e "$net/SLOW.NOD" ]' || fail "the agents were not attached"
+until_true '[ -e "$net/FAST.NOD" ] && [ -e "$net/SLOW.NOD" ] && [ -e "$net/STEADY.NOD" ]' || fail "the agents were not attached"
+
+# The node windows' icons stand in a row along the MDI client's bottom edge:
+# the bottom 90 pixels of the frame. A task's bar shows its remaining part in
+# dark green (0,90,0), which no idle icon has.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+icon_row() {  # name: a screenshot's bottom strip, kept as NAME.png
+  import -window root "$farm/screen.png"
+  convert "$farm/screen.png" -crop "${WIDTH}x90+${X}+$((Y + HEIGHT - 90))" +repage "$farm/$1.png"
+  [ -n "${VL_SCREENSHOT_DIR:-}" ] && mkdir -p "$VL_SCREENSHOT_DIR" && cp "$farm/screen.png" "$VL_SCREENSHOT_DIR/desktop_xvfb_$1.png"
+  return 0
+}
+shows_bar() { convert "$farm/$1.png" -unique-colors txt:- | grep -qi '#005A00'; }
+sleep 0.5  # a cycle draws the new nodes' icons
+icon_row idle
+[ "$(convert "$farm/idle.png" -unique-colors txt:- | wc -l)" -gt 3 ] || fail "no icons in the MDI client's bottom row"
+shows_bar idle && fail "an idle node's icon shows a progress bar"
 
 # Shift+F4 switches Accept Jobs off and on, writing each state.
 xdotool key --clearmodifiers shift+F4
@@ -84,7 +104,13 @@ until_true '[ "$(setting Process)" = 0 ]' 10 || fail "Job > Process Jobs did not
 xdotool key --clearmodifiers alt+j p
 until_true '[ "$(setting Process)" = 1 ]' 10 || fail "the second Process Jobs did not write Process=1"
 
+# While the agents render, their icons turn busy and show their bars.
+until_true 'icon_row busy; shows_bar busy' 60 || fail "no node's icon showed a task's bar while the job rendered"
+cmp -s "$farm/idle.png" "$farm/busy.png" && fail "the icons did not change while the agents worked"
+
 until_true 'compgen -G "$net/LOGS.DIR/ANIM.*" > /dev/null' 120 || fail "the job did not complete"
+# Done, the nodes are idle again: no bar.
+until_true 'icon_row done; ! shows_bar done' 20 || fail "a node's icon kept its bar after the job was done"
 grep -q "Render Summary" "$net"/LOGS.DIR/ANIM.* || fail "the formatted log has no render summary"
 grep -qi "ANIM" "$net/JOBLIST.TXT" && fail "JOBLIST.TXT still lists the completed job"
 
@@ -113,7 +139,7 @@ set -e
 master=
 [ $code -eq 0 ] || fail "Exit ended the master with $code"
 [ "$(setting xsize)" = 800 ] || fail "the window's size was not saved ($(setting xsize))"
-until_true '! [ -e "$net/FAST.NOD" ] && ! [ -e "$net/SLOW.NOD" ]' 10 || fail "the agents were not disconnected"
+until_true '! [ -e "$net/FAST.NOD" ] && ! [ -e "$net/SLOW.NOD" ] && ! [ -e "$net/STEADY.NOD" ]' 10 || fail "the agents were not disconnected"
 
 # SIGTERM is Exit too: the next master ends with 0.
 "$bin/velmora" --settings "$ini" --tick-ms 100 2>> "$farm/master.err" &
