@@ -9,11 +9,10 @@
 
 #include "base/oneline.h"
 #include "console/consoleshell.h"
-#include "core/commands.h"
-#include "core/globals.h"
-#include "core/menus.h"
-#include "base/datetime.h"
 #include "console/farmlists.h"
+#include "core/commands.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
 #include "job/jobcont.h"
 #include "job/jobmove.h"
 #include "log/completedlogs.h"
@@ -21,6 +20,7 @@
 #include "log/joblog.h"
 #include "log/savelog.h"
 #include "node/nodecont.h"
+#include "platform/datetime.h"
 #include "platform/number.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "base/oneline.h"
-#include "node/node.h"
 
 namespace {
 
@@ -32,8 +31,6 @@ int ConsoleShell::AskQuestion(const std::string&, const std::string&, AM_OPTIONS
 }
 
 int ConsoleShell::AskNodeDisconnect(const std::string&) { return requeue_ ? 1 : 2; }
-
-std::unique_ptr<Node> ConsoleShell::CreateNode(const char* name) { return std::make_unique<Node>(name); }
 
 std::unique_ptr<ProgressMessage> ConsoleShell::OpenProgress(const std::string&) {
   return std::make_unique<SilentProgress>();

@@ -7,7 +7,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 
 class ConsoleShell : public Shell {
  public:
@@ -27,7 +27,6 @@ class ConsoleShell : public Shell {
   int AskNodeDisconnect(const std::string& nodeName) override;
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  std::unique_ptr<Node> CreateNode(const char* name) override;
   Node* ActiveNode() override { return activeNode_; }
   StatusView* StatusWindow() override { return nullptr; }
   std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) override;

@@ -1,7 +1,7 @@
 #include "core/pollcycle.h"
 
-#include "core/globals.h"
 #include "core/shareddirwatch.h"
+#include "foundation/globals.h"
 #include "job/jobcont.h"
 #include "job/schedule.h"
 #include "node/nodecont.h"

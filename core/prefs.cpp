@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "core/globals.h"
 #include "core/prefscmdline.h"
-#include "core/shell.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"

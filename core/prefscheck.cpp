@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string>
 
-#include "core/globals.h"
 #include "core/prefs.h"
 #include "core/prefscmdline.h"
-#include "core/shell.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
+#include "foundation/usererror.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 

@@ -1,7 +1,7 @@
 #include "core/prefsexclusive.h"
 
-#include "core/globals.h"
-#include "core/shell.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
 #include "platform/exclusive.h"
 #include "platform/path.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/prefs.h"
-#include "core/usererror.h"
+#include "foundation/usererror.h"
 #include "platform/executable.h"
 #include "platform/number.h"
 #include "platform/writeprobe.h"

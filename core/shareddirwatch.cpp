@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "core/globals.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/usererror.h"
 #include "platform/files.h"
 
 namespace {

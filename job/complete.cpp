@@ -14,9 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/shareddir.h"
+#include "foundation/usererror.h"
 #include "job/job.h"
+#include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 #include "job/retry.h"
 #include "platform/dirsearch.h"

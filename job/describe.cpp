@@ -8,8 +8,8 @@
 
 #include <fmt/printf.h>
 
-#include "core/globals.h"
-#include "core/shell.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
 #include "job/job.h"
 #include "log/joblog.h"
 #include "platform/dirsearch.h"

@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "base/dosname.h"
-#include "core/usererror.h"
+#include "foundation/usererror.h"
+#include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"

@@ -7,10 +7,10 @@
 #include <tuple>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/shell.h"
-#include "core/usererror.h"
-#include "job/jobpaths.h"
+#include "foundation/globals.h"
+#include "foundation/shareddir.h"
+#include "foundation/shell.h"
+#include "foundation/usererror.h"
 #include "log/joblist.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"

@@ -1,16 +1,9 @@
 #include "job/jobpaths.h"
 
-#include <cerrno>
 #include <cstring>
 
-#include "base/dosname.h"
-#include "core/globals.h"
 #include "platform/files.h"
 #include "platform/path.h"
-
-std::string SharedDirectory() {
-  return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", "");
-}
 
 std::string NumberedName(const char* prefix, std::int16_t number, int minDigits) {
   std::string digits = std::to_string(number);
@@ -35,15 +28,6 @@ std::string OutputDirName(std::uint16_t output, bool lower) {
 
 std::string OutputFileBase(std::uint32_t index) {
   return NumberedName("indx", static_cast<std::int16_t>(index & 0xFFFF), 4);
-}
-
-int JobPath(const char* job, std::string_view inside, std::string& path) {
-  if (!IsDosName(job)) {
-    path = SharedDirectory() + (job ? job : "");
-    return EINVAL;
-  }
-  const std::string relative = std::string(job) + "/" + std::string(inside);
-  return platform::ResolveWithoutLinks(platform::ResolvePath(SharedDirectory()), relative, path);
 }
 
 std::string ResolveIn(const std::string& dir, const std::string& file) {

@@ -1,11 +1,8 @@
 #pragma once
-// Names and paths of a job on the shared drive.
+// Names and paths of a job on the shared drive, as the master and the farm
+// tools spell them.
 #include <cstdint>
 #include <string>
-#include <string_view>
-
-// The shared directory (network drive and directory), ending in a separator.
-std::string SharedDirectory();
 
 // The numbered name: `prefix` followed by `number` in decimal (its last five
 // characters when longer, padded with '0' to `minDigits`), the prefix cut so
@@ -20,13 +17,6 @@ std::string NumberedName(const char* prefix, std::int16_t number, int minDigits)
 std::string ProcessDirName(std::uint16_t process, bool lower = false);
 std::string OutputDirName(std::uint16_t output, bool lower = false);
 std::string OutputFileBase(std::uint32_t index);
-
-// The path of `inside` (a relative path; empty for the directory itself) in
-// the job directory of `job`, each component spelt as found on disk and none
-// followed if it is a symbolic link, so that no job path leaves the shared
-// directory. 0; ELOOP when a component is a link (`path` then names it);
-// EINVAL when `job` can't name a job directory or `inside` climbs out.
-int JobPath(const char* job, std::string_view inside, std::string& path);
 
 // `dir` + "/" + `file`, each spelt as found on disk when it exists under
 // another case.

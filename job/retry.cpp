@@ -2,8 +2,8 @@
 // from a job after too many errors in a row.
 #include <algorithm>
 
-#include "core/globals.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/usererror.h"
 #include "job/job.h"
 #include "job/retry.h"
 #include "job/schedulecandidates.h"

@@ -1,6 +1,6 @@
 #include "job/schedule.h"
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "job/jobcont.h"
 #include "node/nodecont.h"
 

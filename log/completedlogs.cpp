@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <tuple>
 
-#include "base/datetime.h"
-#include "core/askmultiple.h"
-#include "core/globals.h"
-#include "core/shell.h"
-#include "core/usererror.h"
+#include "foundation/askmultiple.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
+#include "foundation/usererror.h"
 #include "log/joblog.h"
 #include "log/savelog.h"
+#include "platform/datetime.h"
 #include "platform/dirsearch.h"
-#include "platform/filestamp.h"
 #include "platform/files.h"
+#include "platform/filestamp.h"
 #include "platform/strings.h"
 
 std::vector<CompletedLog> ListCompletedLogs(const std::string& dir) {
@@ -28,13 +28,13 @@ std::vector<CompletedLog> ListCompletedLogs(const std::string& dir) {
 std::string CompletedLogDate(const CompletedLog& log) {
   int year = 0, month = 0, day = 0;
   WordToDate(log.wDate, year, month, day);
-  return DateString(static_cast<short>(day), static_cast<short>(month), static_cast<short>(year));
+  return platform::DateString(static_cast<short>(day), static_cast<short>(month), static_cast<short>(year));
 }
 
 std::string CompletedLogTime(const CompletedLog& log) {
   int hour = 0, minute = 0, second = 0;
   WordToTime(log.wTime, hour, minute, second);
-  return TimeString(static_cast<short>(hour), static_cast<short>(minute), static_cast<short>(second));
+  return platform::TimeString(static_cast<short>(hour), static_cast<short>(minute), static_cast<short>(second));
 }
 
 std::string CompletedLogRowText(const CompletedLog& log) {

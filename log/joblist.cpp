@@ -1,7 +1,7 @@
 #include "log/joblist.h"
 
+#include "foundation/shareddir.h"
 #include "job/jobcont.h"
-#include "job/jobpaths.h"
 #include "platform/files.h"
 
 std::int16_t bRestarting = 0;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/usererror.h"
+#include "foundation/shareddir.h"
+#include "foundation/usererror.h"
+#include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 #include "platform/clock.h"
 #include "platform/files.h"

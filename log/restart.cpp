@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "base/dosname.h"
-#include "core/shell.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
+#include "foundation/usererror.h"
 #include "job/jobcont.h"
-#include "core/globals.h"
 #include "job/jobpaths.h"
 #include "job/retry.h"
 #include "log/joblist.h"

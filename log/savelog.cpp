@@ -7,14 +7,15 @@
 
 #include <fmt/printf.h>
 
-#include "base/datetime.h"
 #include "base/dosname.h"
-#include "core/globals.h"
+#include "foundation/globals.h"
+#include "foundation/shareddir.h"
 #include "job/job.h"
 #include "job/jobpaths.h"
 #include "log/joblog.h"
 #include "node/netpacket.h"
 #include "platform/clock.h"
+#include "platform/datetime.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -127,8 +128,8 @@ std::string FormattedLog(const Job& job, char filter) {
       }
     }
     text += TableText(185, static_cast<long>(reader.lFrame), reader.szNode,
-                 TimeString(reader.nHour, reader.nMinute, reader.nSecond),
-                 DateString(reader.nDay, reader.nMonth, reader.nYear),
+                 platform::TimeString(reader.nHour, reader.nMinute, reader.nSecond),
+                 platform::DateString(reader.nDay, reader.nMonth, reader.nYear),
                  job.GetTaskDescription(process), StatusText(reader));
   }
   return text + RenderSummary(table, job.Counts()[crRender].lTotal);

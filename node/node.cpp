@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/globals.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/usererror.h"
 #include "job/job.h"
+#include "node/nodefilepaths.h"
 #include "platform/clock.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"

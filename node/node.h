@@ -10,7 +10,7 @@
 #include "base/list.h"
 #include "job/task.h"
 #include "node/netpacket.h"
-#include "node/nodefiles.h"
+#include "node/nodefilepaths.h"
 
 class Job;
 

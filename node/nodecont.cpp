@@ -9,11 +9,13 @@
 
 #include "base/dosname.h"
 #include "base/oneline.h"
-#include "core/askmultiple.h"
-#include "core/globals.h"
-#include "core/menus.h"
-#include "core/shell.h"
-#include "core/usererror.h"
+#include "foundation/askmultiple.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
+#include "foundation/shell.h"
+#include "foundation/usererror.h"
+#include "node/nodefactory.h"
+#include "node/nodefilepaths.h"
 #include "platform/dirsearch.h"
 #include "platform/path.h"
 #include "platform/strings.h"
@@ -21,7 +23,7 @@
 NodeContainer Nodes;
 
 Node* NodeContainer::AddNewNode(const char* name) {
-  std::unique_ptr<Node> made = TheShell().CreateNode(name);
+  std::unique_ptr<Node> made = CreateNode(name);
   if (!made) return nullptr;
   Node* node = made.release();  // the list owns its nodes
   Append(node);

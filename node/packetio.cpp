@@ -4,9 +4,9 @@
 // the file open at that moment makes the open fail instead of racing with it.
 #include <cerrno>
 
-#include "core/usererror.h"
+#include "foundation/usererror.h"
 #include "node/node.h"
-#include "node/nodefiles.h"
+#include "node/nodefilepaths.h"
 #include "platform/clock.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"

@@ -1,6 +1,6 @@
 #include "ui/about.h"
 
-#include "core/usererror.h"
+#include "foundation/usererror.h"
 #include "platform/meminfo.h"
 #include "platform/strings.h"
 #include "ui/controls.h"

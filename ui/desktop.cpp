@@ -6,22 +6,23 @@
 #include <QTimer>
 
 #include "core/commands.h"
-#include "core/globals.h"
-#include "core/menus.h"
 #include "core/pollcycle.h"
 #include "core/prefswindow.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
 #include "job/jobcont.h"
 #include "log/restart.h"
 #include "node/nodecont.h"
+#include "node/nodefactory.h"
 #include "ui/about.h"
 #include "ui/docwins.h"
 #include "ui/help.h"
 #include "ui/images.h"
 #include "ui/jobdonedlg.h"
+#include "ui/kit/kitdefaults.h"
 #include "ui/message.h"
 #include "ui/nodewin.h"
 #include "ui/prefsdlg.h"
-#include "ui/kit/kitdefaults.h"
 
 namespace ui {
 namespace {
@@ -35,7 +36,10 @@ constexpr int kExitRetryMs = 100;
 
 }  // namespace
 
-cDesktop::cDesktop() { SetShell(&shell_); }
+cDesktop::cDesktop() {
+  SetShell(&shell_);
+  SetNodeFactory([this](const char* name) { return shell_.CreateNode(name); });
+}
 
 cDesktop::~cDesktop() {
   // The ordered end: the timer; the nodes (disconnected by Exit) with their
@@ -53,6 +57,7 @@ cDesktop::~cDesktop() {
     cDocWindow::Unregister();
   }
   if (kitRegistered_) kit::CPReleaseDefaults();
+  SetNodeFactory({});
   SetShell(nullptr);
 }
 

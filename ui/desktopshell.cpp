@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "core/menus.h"
+#include "foundation/menus.h"
 #include "node/node.h"
 #include "platform/spawn.h"
 #include "ui/msgbox.h"

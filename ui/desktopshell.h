@@ -4,7 +4,7 @@
 // frame, menu states go to the frame's menu, files open in the editor.
 #include <QPointer>
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "ui/errorwindow.h"
 #include "ui/frame.h"
 
@@ -22,6 +22,9 @@ class DesktopShell : public Shell {
   // While set, questions are not shown but answered as a service would
   // (OK, Yes, Yes to All, Requeue): the Exit a signal asks for.
   void SetUnattended(bool unattended) { unattended_ = unattended; }
+  // The desktop's node factory: node windows in the frame's MDI client
+  // (plain nodes while there is no frame).
+  std::unique_ptr<Node> CreateNode(const char* name);
 
   void ShowErrorLine(const std::string& line) override;
   void ShowErrorWindow() override;
@@ -32,7 +35,6 @@ class DesktopShell : public Shell {
   int AskNodeDisconnect(const std::string& nodeName) override;
   void EnableMenuItem(int command, bool enabled) override;
   void CheckMenuItem(int command, bool checked) override;
-  std::unique_ptr<Node> CreateNode(const char* name) override;
   Node* ActiveNode() override;
   StatusView* StatusWindow() override;
   std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) override;

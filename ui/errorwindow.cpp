@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 #include <QListWidget>
 
-#include "core/linebreak.h"
+#include "foundation/linebreak.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"
 

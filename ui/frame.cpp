@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QStyle>
 
-#include "core/menus.h"
+#include "foundation/menus.h"
 #include "ui/iconlayer.h"
 #include "ui/templates.h"
 

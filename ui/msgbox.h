@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <string>
 
-#include "core/shell.h"
-#include "core/usererror.h"
+#include "foundation/shell.h"
+#include "foundation/usererror.h"
 #include "ui/winmsg.h"
 
 namespace ui {

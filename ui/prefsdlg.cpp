@@ -6,9 +6,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
-#include "core/globals.h"
 #include "core/prefsform.h"
 #include "core/prefsvalidate.h"
+#include "foundation/globals.h"
 #include "platform/path.h"
 #include "platform/strings.h"
 #include "ui/controls.h"

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "core/prefs.h"
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "ui/winmsg.h"
 
 namespace ui {

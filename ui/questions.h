@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <string>
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "ui/winmsg.h"
 
 namespace ui {

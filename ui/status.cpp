@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "core/globals.h"
-#include "core/menus.h"
 #include "core/prefs.h"
 #include "core/prefswindow.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
 #include "job/job.h"
 #include "job/jobcont.h"
 #include "ui/controls.h"

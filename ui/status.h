@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "ui/colortable.h"
 #include "ui/dlgcls.h"
 #include "ui/flddisp.h"

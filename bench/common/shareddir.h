@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "job/jobwriter.h"
 #include "platform/files.h"
 #include "tests/support/tempdir.h"

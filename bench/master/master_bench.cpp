@@ -23,8 +23,8 @@
 
 #include "bench/master/fscalls.h"
 #include "console/consoleshell.h"
-#include "core/globals.h"
 #include "core/pollcycle.h"
+#include "foundation/globals.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
 #include "node/nodecont.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/common/shareddir.h"
-#include "core/globals.h"
 #include "core/pollcycle.h"
+#include "foundation/globals.h"
 #include "job/job.h"
 #include "node/nodecont.h"
 #include "platform/clock.h"

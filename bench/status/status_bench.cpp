@@ -14,8 +14,8 @@
 #include <string>
 
 #include "bench/common/shareddir.h"
-#include "core/globals.h"
 #include "core/pollcycle.h"
+#include "foundation/globals.h"
 #include "job/job.h"
 #include "job/jobcont.h"
 #include "tests/support/scoped.h"

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
 #include "log/restart.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
-#include "core/shell.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
 #include "job/job.h"
 #include "job/jobfile.h"
 #include "node/node.h"
@@ -47,7 +47,6 @@ class QuietShell : public Shell {
   int AskNodeDisconnect(const std::string&) override { return 1; }
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  std::unique_ptr<Node> CreateNode(const char*) override { return nullptr; }
   Node* ActiveNode() override { return nullptr; }
   StatusView* StatusWindow() override { return nullptr; }
   std::unique_ptr<ProgressMessage> OpenProgress(const std::string&) override { return nullptr; }

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/dosname.h"
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "job/jobcont.h"
 #include "job/jobpaths.h"
 #include "job/jobwriter.h"

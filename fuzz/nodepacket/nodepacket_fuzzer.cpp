@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "fuzz/nodepacket/nodescript.h"
 #include "job/job.h"
 #include "job/jobwriter.h"

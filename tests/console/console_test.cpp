@@ -15,10 +15,10 @@
 #include "console/consoleinput.h"
 #include "console/consoleshell.h"
 #include "core/commands.h"
-#include "core/globals.h"
-#include "core/menus.h"
 #include "core/pollcycle.h"
 #include "core/prefs.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
 #include "log/completedlogs.h"
@@ -27,9 +27,9 @@
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "tests/node/scripted_node.h"
-#include "tests/support/globalsguard.h"
 #include "tests/support/renderjob.h"
 #include "tests/support/scoped.h"
+#include "tests/support/settingsguard.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -86,7 +86,7 @@ class ConsoleTest : public ::testing::Test {
     return out.str();
   }
 
-  testing_support::GlobalsGuard globals;
+  testing_support::SettingsGuard globals;
   testing_support::TempDir dir;
   std::ostringstream out, err;
   ConsoleShell shell{out, err};

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
-#include "tests/support/globalsguard.h"
+#include "tests/support/settingsguard.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(CmdLine, BadOptionsAreErrors) {
 }
 
 TEST(CmdLine, ProcessingKeepsTheOptionsAndTheSettingsFile) {
-  testing_support::GlobalsGuard guard;
+  testing_support::SettingsGuard guard;
   SetSettingsFile("/default.ini");
   // Only the first 255 characters of a command line count.
   std::string line = "/P/cfg/a.ini " + std::string(250, ' ') + "/A";

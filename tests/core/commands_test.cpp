@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "core/commands.h"
-#include "core/menus.h"
 #include "core/pollcycle.h"
+#include "foundation/menus.h"
 #include "job/jobcont.h"
 #include "node/netpacket.h"
 #include "tests/job/jobfixture.h"
-#include "tests/support/globalsguard.h"
+#include "tests/support/settingsguard.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ class CommandsTest : public jobtest::JobFixture {
     return job;
   }
 
-  testing_support::GlobalsGuard globals;
+  testing_support::SettingsGuard globals;
 };
 
 TEST_F(CommandsTest, DeleteAnsweredAfterItsJobIsGoneChangesNothing) {

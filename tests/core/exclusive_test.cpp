@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "platform/exclusive.h"
 #include "platform/files.h"
 #include "platform/path.h"
-#include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
+#include "tests/support/settingsguard.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -46,7 +46,7 @@ TEST(CheckExclusiveDeathTest, SecondMasterOnTheSameDirectoryIsRefused) {
 }
 
 TEST(CheckExclusive, TokenNameIsTheAppNameAndTheWholeResolvedDirectory) {
-  testing_support::GlobalsGuard guard;
+  testing_support::SettingsGuard guard;
   WinApp::szNetDir = "/srv/render/";  // not there: as spelt
   EXPECT_EQ(ExclusiveTokenName(), "Velmora /srv/render/");
 

@@ -9,21 +9,21 @@
 #include <cstdlib>
 #include <map>
 
-#include "core/globals.h"
 #include "core/prefscheck.h"
 #include "core/prefscmdline.h"
-#include "core/shell.h"
-#include "platform/profile.h"
-#include "platform/program.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
 #include "platform/files.h"
 #include "platform/path.h"
-#include "tests/support/globalsguard.h"
+#include "platform/profile.h"
+#include "platform/program.h"
 #include "tests/support/scoped.h"
+#include "tests/support/settingsguard.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
-using testing_support::GlobalsGuard;
+using testing_support::SettingsGuard;
 using testing_support::TempDir;
 
 // Columns of a status window as a map; absent columns are shown.
@@ -51,7 +51,7 @@ class PrefsTest : public ::testing::Test {
   std::string Read(const char* section, const char* key) {
     return platform::GetPrivateProfileString(section, key, "<none>", 200, SettingsFile());
   }
-  GlobalsGuard guard;
+  SettingsGuard guard;
   TempDir dir;
 };
 

@@ -4,7 +4,7 @@
 
 #include "core/prefs.h"
 #include "platform/profile.h"
-#include "tests/support/globalsguard.h"
+#include "tests/support/settingsguard.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -38,7 +38,7 @@ TEST(KeepOnDesktop, WindowsOverlappingLessThanEightPixelsMoveToTheOrigin) {
 }
 
 TEST(WindowPositions, StoredInTheWindowSection) {
-  testing_support::GlobalsGuard guard;
+  testing_support::SettingsGuard guard;
   testing_support::TempDir dir;
   SetSettingsFile(dir.File("velmora.ini"));
   const Rect desktop{0, 0, 1280, 1024};

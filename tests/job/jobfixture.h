@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "job/job.h"
 #include "job/jobwriter.h"
 #include "platform/files.h"

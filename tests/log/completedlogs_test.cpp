@@ -11,14 +11,17 @@
 
 #include <ctime>
 
-#include "base/datetime.h"
-#include "core/globals.h"
+#include "foundation/globals.h"
+#include "platform/datetime.h"
 #include "platform/files.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using platform::DateString;
+using platform::TimeString;
 
 class CompletedLogsTest : public ::testing::Test {
  protected:

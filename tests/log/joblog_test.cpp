@@ -2,7 +2,7 @@
 // last line of a crashed write, and the packed date and time words.
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "log/joblog.h"
 #include "platform/files.h"
 #include "tests/support/scoped.h"

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "node/nodefiles.h"
 #include "platform/files.h"
 #include "tests/node/node_fixture.h"
 

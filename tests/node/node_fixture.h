@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "job/job.h"
 #include "log/joblog.h"
 #include "node/nodecont.h"
+#include "node/nodefactory.h"
 #include "platform/clock.h"
 #include "tests/node/scripted_node.h"
 #include "tests/support/recordingshell.h"
@@ -30,13 +31,18 @@ class CountingNode : public Node {
   std::map<std::string, int>& redraws_;
 };
 
+// A recording shell and the node factory it stands for: its nodes count
+// their redraws, and every node asked for is recorded.
 class NodeShell : public RecordingShell {
  public:
-  std::unique_ptr<Node> CreateNode(const char* name) override {
+  std::unique_ptr<Node> CreateNode(const char* name) {
     createdNodes.push_back(name);
     return createNodes ? std::make_unique<CountingNode>(name, redraws) : nullptr;
   }
+
   std::map<std::string, int> redraws;
+  std::vector<std::string> createdNodes;
+  bool createNodes = true;  // false: CreateNode fails (returns null)
 };
 
 // One event record of a job's log.
@@ -53,6 +59,7 @@ class NodeLinkTest : public ::testing::Test {
   void SetUp() override {
     previousShell_ = &TheShell();
     SetShell(&shell);
+    SetNodeFactory([this](const char* name) { return shell.CreateNode(name); });
     platform::SetClock(&clock);
     clock.ticks = 1000;
     savedDir_ = WinApp::szNetDir;
@@ -69,6 +76,7 @@ class NodeLinkTest : public ::testing::Test {
   void TearDown() override {
     SetFreeSpaceReader(nullptr);
     SetShell(previousShell_);
+    SetNodeFactory({});
     platform::SetClock(nullptr);
     WinApp::szNetDir = savedDir_;
     WinApp::szNetDrive = savedDrive_;

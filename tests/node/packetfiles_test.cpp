@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "node/node.h"
+#include "node/nodefilepaths.h"
 #include "platform/files.h"
 #include "tests/node/node_fixture.h"
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "node/nodefiles.h"
 #include "tests/node/node_fixture.h"
 
 namespace testing_support {

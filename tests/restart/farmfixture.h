@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
 #include "node/nodecont.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "node/nodefiles.h"
 #include "platform/files.h"
 

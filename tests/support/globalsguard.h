@@ -1,11 +1,10 @@
 #pragma once
-// Saves the WinApp settings, the global flags and the settings file for one
-// test and puts them back afterwards, so tests can change them freely.
+// Saves the WinApp settings and the global flags for one test and puts them
+// back afterwards, so tests can change them freely.
 #include <cstdint>
 #include <string>
 
-#include "core/globals.h"
-#include "core/prefs.h"
+#include "foundation/globals.h"
 
 namespace testing_support {
 
@@ -16,8 +15,7 @@ class GlobalsGuard {
         lostNodeSec_(WinApp::dwLostNodeSec), retries_(WinApp::wRetries), nodeFailLimit_(WinApp::wNodeFailLimit),
         netDrive_(WinApp::szNetDrive), netDir_(WinApp::szNetDir), editor_(WinApp::szEditor),
         startActive_(bStartActive), canProcessJobs_(bCanProcessJobs), canAddJobs_(bCanAddJobs),
-        ignoreTimer_(bIgnoreTimer), runScheduler_(bRunScheduler),
-        settingsFile_(SettingsFile()) {}
+        ignoreTimer_(bIgnoreTimer), runScheduler_(bRunScheduler) {}
   GlobalsGuard(const GlobalsGuard&) = delete;
   GlobalsGuard& operator=(const GlobalsGuard&) = delete;
   ~GlobalsGuard() {
@@ -35,7 +33,6 @@ class GlobalsGuard {
     bCanAddJobs = canAddJobs_;
     bIgnoreTimer = ignoreTimer_;
     bRunScheduler = runScheduler_;
-    SetSettingsFile(settingsFile_);
   }
 
  private:
@@ -45,7 +42,6 @@ class GlobalsGuard {
   std::uint16_t retries_, nodeFailLimit_;
   std::string netDrive_, netDir_, editor_;
   std::int16_t startActive_, canProcessJobs_, canAddJobs_, ignoreTimer_, runScheduler_;
-  std::string settingsFile_;
 };
 
 }  // namespace testing_support

@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "node/node.h"
-
 namespace testing_support {
 namespace {
 
@@ -68,12 +66,6 @@ void RecordingShell::EnableMenuItem(int command, bool enabled) { menuEnabled[com
 
 void RecordingShell::CheckMenuItem(int command, bool checked) { menuChecked[command] = checked; }
 
-std::unique_ptr<Node> RecordingShell::CreateNode(const char* name) {
-  createdNodes.push_back(name ? name : "");
-  if (!createNodes) return nullptr;
-  return std::make_unique<Node>(name ? name : "");
-}
-
 std::unique_ptr<ProgressMessage> RecordingShell::OpenProgress(const std::string& text) {
   progressTexts.push_back(text);
   return std::make_unique<RecordingProgress>(*this);
@@ -111,7 +103,6 @@ void RecordingShell::Clear() {
   questions.clear();
   menuEnabled.clear();
   menuChecked.clear();
-  createdNodes.clear();
   progressTexts.clear();
   busyCalls = 0;
   busy = false;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 
 namespace testing_support {
 
@@ -39,7 +39,6 @@ class RecordingShell : public Shell {
   int AskNodeDisconnect(const std::string& nodeName) override;
   void EnableMenuItem(int command, bool enabled) override;
   void CheckMenuItem(int command, bool checked) override;
-  std::unique_ptr<Node> CreateNode(const char* name) override;
   Node* ActiveNode() override { return activeNode; }
   StatusView* StatusWindow() override { return statusWindow; }
   std::unique_ptr<ProgressMessage> OpenProgress(const std::string& text) override;
@@ -60,7 +59,6 @@ class RecordingShell : public Shell {
   std::vector<Question> questions;
   std::map<int, bool> menuEnabled;  // last state per command
   std::map<int, bool> menuChecked;
-  std::vector<std::string> createdNodes;
   std::vector<std::string> progressTexts;  // opening texts and PutMessage texts
   int busyCalls = 0;
   bool busy = false;
@@ -79,9 +77,7 @@ class RecordingShell : public Shell {
   // Set by tests.
   Node* activeNode = nullptr;
   StatusView* statusWindow = nullptr;
-  bool createNodes = true;      // false: CreateNode fails (returns null)
   bool cancelProgress = false;  // what every progress message's Cancelled() says
-  int showFileResult = 0;
-};
+  int showFileResult = 0;};
 
 }  // namespace testing_support

@@ -1,6 +1,6 @@
 #pragma once
 // Installers that hold a fake clock or a shell for one test's lifetime.
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "platform/clock.h"
 #include "tests/support/recordingshell.h"
 

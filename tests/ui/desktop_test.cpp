@@ -10,11 +10,11 @@
 #include <cstring>
 #include <functional>
 
-#include "core/globals.h"
-#include "core/menus.h"
 #include "core/pollcycle.h"
 #include "core/prefs.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
+#include "foundation/usererror.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
 #include "node/nodecont.h"

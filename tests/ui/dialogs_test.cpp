@@ -16,17 +16,17 @@
 #include <sys/stat.h>
 #include <ctime>
 
-#include "core/globals.h"
 #include "core/pollcycle.h"
 #include "core/prefs.h"
 #include "core/prefsform.h"
+#include "foundation/globals.h"
 #include "job/jobcont.h"
 #include "job/jobwriter.h"
 #include "platform/files.h"
 #include "platform/profile.h"
-#include "tests/support/globalsguard.h"
 #include "tests/support/renderjob.h"
 #include "tests/support/scoped.h"
+#include "tests/support/settingsguard.h"
 #include "tests/support/tempdir.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
@@ -130,7 +130,7 @@ struct Farm {
     return platform::GetPrivateProfileString(section, key, "<none>", 4096, SettingsFile());
   }
 
-  testing_support::GlobalsGuard guard;
+  testing_support::SettingsGuard guard;
   testing_support::ScopedShell shell;
   TempDir shared, settings;
   std::string editor;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/prefs.h"
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "job/job.h"
 #include "job/jobcont.h"
 #include "ui/fieldlayout.h"

@@ -10,17 +10,17 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "core/globals.h"
-#include "core/menus.h"
 #include "core/prefs.h"
+#include "foundation/globals.h"
+#include "foundation/menus.h"
 #include "job/job.h"
 #include "job/jobcont.h"
 #include "log/joblist.h"
-#include "platform/profile.h"
 #include "platform/files.h"
-#include "tests/support/globalsguard.h"
+#include "platform/profile.h"
 #include "tests/support/renderjob.h"
 #include "tests/support/scoped.h"
+#include "tests/support/settingsguard.h"
 #include "tests/ui/uitest.h"
 #include "ui/controls.h"
 #include "ui/ledfont.h"
@@ -71,7 +71,7 @@ class StatusTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<testing_support::GlobalsGuard> globals_;
+  std::unique_ptr<testing_support::SettingsGuard> globals_;
   std::unique_ptr<testing_support::ScopedShell> shell_;
   std::unique_ptr<QWidget> frame_;
   std::unique_ptr<ui::cStatusWindow> status_;
@@ -127,7 +127,7 @@ class StatusTest : public QObject {
   }
 
   void init() {
-    globals_ = std::make_unique<testing_support::GlobalsGuard>();
+    globals_ = std::make_unique<testing_support::SettingsGuard>();
     shell_ = std::make_unique<testing_support::ScopedShell>();
     WinApp::szNetDir = dir_;
     SetSettingsFile(dir_ + "velmora.ini");

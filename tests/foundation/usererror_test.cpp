@@ -1,4 +1,4 @@
-#include "core/usererror.h"
+#include "foundation/usererror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/askmultiple.h"
+#include "foundation/askmultiple.h"
 
 namespace {
 bool yesToAll = false;  // a Yes to All answer of the current series

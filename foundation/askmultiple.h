@@ -2,7 +2,7 @@
 // The Yes / Yes to All / No / Cancel question of commands that touch several
 // items. A series begins with AM_RESET; after a Yes to All answer every
 // further question of the series is answered Yes without asking.
-#include "core/shell.h"
+#include "foundation/shell.h"
 
 // AM_RESET forgets a Yes to All and returns 0. Otherwise asks `message`
 // under `title` (null: no title) through the shell, offering Yes to All only

@@ -1,4 +1,4 @@
-#include "core/askmultiple.h"
+#include "foundation/askmultiple.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/usererror.h"
+#include "foundation/usererror.h"
 
 #include <fmt/format.h>
 
-#include "core/shell.h"
+#include "foundation/shell.h"
 #include "platform/clock.h"
 #include "platform/strings.h"
 

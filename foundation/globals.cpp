@@ -1,4 +1,4 @@
-#include "core/globals.h"
+#include "foundation/globals.h"
 
 std::int32_t WinApp::wResDiskSpace = 0;
 std::int16_t WinApp::wLogAge = 7;

@@ -1,11 +1,10 @@
-#include "node/nodefiles.h"
+#include "node/nodefilepaths.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "base/dosname.h"
-#include "core/globals.h"
-#include "core/usererror.h"
+#include "foundation/globals.h"
+#include "foundation/usererror.h"
 #include "platform/files.h"
 #include "platform/path.h"
 

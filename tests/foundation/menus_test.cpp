@@ -1,8 +1,8 @@
-#include "core/menus.h"
+#include "foundation/menus.h"
 
 #include <gtest/gtest.h>
 
-#include "core/globals.h"
+#include "foundation/globals.h"
 #include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
 

@@ -1,4 +1,4 @@
-#include "base/datetime.h"
+#include "platform/datetime.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,11 @@
 #include "tests/support/tempdir.h"
 
 namespace {
+
+using platform::CurDateString;
+using platform::CurTimeString;
+using platform::DateString;
+using platform::TimeString;
 
 // Points the regional settings at an INI file of the test's own.
 class DateTimeTest : public ::testing::Test {

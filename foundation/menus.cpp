@@ -1,7 +1,7 @@
-#include "core/menus.h"
+#include "foundation/menus.h"
 
-#include "core/globals.h"
-#include "core/shell.h"
+#include "foundation/globals.h"
+#include "foundation/shell.h"
 
 namespace {
 void Enable(int command, int enable) { TheShell().EnableMenuItem(command, enable != 0); }

@@ -6,6 +6,8 @@
 // "mm/dd/yy", 24-hour clock, ":", "A", "P" and a leading zero.
 #include <string>
 
+namespace platform {
+
 // The date by the "sShortDate" picture: runs of d, m (either case) give the
 // day and month, one letter without and more with a leading zero; runs of y
 // give the year, 1 to 3 letters its last two digits, 4 or more all four;
@@ -19,3 +21,5 @@ std::string TimeString(short hour, short minute, short second);
 // DateString and TimeString of the current local date and time.
 std::string CurDateString();
 std::string CurTimeString();
+
+}  // namespace platform

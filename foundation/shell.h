@@ -54,9 +54,6 @@ class Shell {
   // Menu items by command number.
   virtual void EnableMenuItem(int command, bool enabled) = 0;
   virtual void CheckMenuItem(int command, bool checked) = 0;
-  // Creates the session object of a newly registered node: in the desktop
-  // shell a node window, elsewhere a plain node. Null when it can't be made.
-  virtual std::unique_ptr<Node> CreateNode(const char* name) = 0;
   // The node whose window is active (the console names one per command), or null.
   virtual Node* ActiveNode() = 0;
   // The job status window, or null when there is none.

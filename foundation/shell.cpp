@@ -1,8 +1,7 @@
-#include "core/shell.h"
+#include "foundation/shell.h"
 
 #include <cstdio>
 
-#include "node/node.h"
 #include "platform/spawn.h"
 
 namespace {
@@ -25,7 +24,6 @@ class DefaultShell : public Shell {
   int AskNodeDisconnect(const std::string&) override { return 1; }  // Requeue
   void EnableMenuItem(int, bool) override {}
   void CheckMenuItem(int, bool) override {}
-  std::unique_ptr<Node> CreateNode(const char* name) override { return std::make_unique<Node>(name ? name : ""); }
   Node* ActiveNode() override { return nullptr; }
   StatusView* StatusWindow() override { return nullptr; }
   std::unique_ptr<ProgressMessage> OpenProgress(const std::string&) override {

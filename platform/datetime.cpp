@@ -1,9 +1,11 @@
-#include "base/datetime.h"
+#include "platform/datetime.h"
 
 #include <fmt/format.h>
 
 #include "platform/clock.h"
 #include "platform/intl.h"
+
+namespace platform {
 
 namespace {
 
@@ -15,7 +17,7 @@ std::string Number(int value, bool twoDigits) {
 }  // namespace
 
 std::string DateString(short day, short month, short year) {
-  const std::string picture = platform::GetIntlString("sShortDate", "mm/dd/yy", 31);
+  const std::string picture = GetIntlString("sShortDate", "mm/dd/yy", 31);
   std::string out;
   for (std::size_t i = 0; i < picture.size();) {
     const char c = picture[i];
@@ -40,24 +42,26 @@ std::string DateString(short day, short month, short year) {
 }
 
 std::string TimeString(short hour, short minute, short second) {
-  const bool clock12 = platform::GetIntlInt("iTime", 1) == 0;
-  const std::string separator = platform::GetIntlString("sTime", ":", 3);
-  const std::string suffix = clock12 && hour < 12 ? platform::GetIntlString("s1159", "A", 7)
-                                                  : platform::GetIntlString("s2359", "P", 7);
-  const bool leadingZero = platform::GetIntlInt("iTLZero", 1) != 0;
+  const bool clock12 = GetIntlInt("iTime", 1) == 0;
+  const std::string separator = GetIntlString("sTime", ":", 3);
+  const std::string suffix = clock12 && hour < 12 ? GetIntlString("s1159", "A", 7)
+                                                  : GetIntlString("s2359", "P", 7);
+  const bool leadingZero = GetIntlInt("iTLZero", 1) != 0;
   if (clock12 && hour > 12) hour -= 12;
   return fmt::format("{}{}{:02}{}{:02} {}", Number(hour, leadingZero), separator, minute,
                      separator, second, suffix);
 }
 
 std::string CurDateString() {
-  const platform::LocalTime now = platform::LocalNow();
+  const LocalTime now = LocalNow();
   return DateString(static_cast<short>(now.day), static_cast<short>(now.month),
                     static_cast<short>(now.year));
 }
 
 std::string CurTimeString() {
-  const platform::LocalTime now = platform::LocalNow();
+  const LocalTime now = LocalNow();
   return TimeString(static_cast<short>(now.hour), static_cast<short>(now.minute),
                     static_cast<short>(now.second));
 }
+
+}  // namespace platform

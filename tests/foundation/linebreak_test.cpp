@@ -1,4 +1,4 @@
-#include "core/linebreak.h"
+#include "foundation/linebreak.h"
 
 #include <gtest/gtest.h>
 
