@@ -9,17 +9,18 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "render-farm master, node agent and job su
 # CPack puts the summary first and indents these lines below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Velmora hands the tasks of render jobs to the render nodes of a farm that
 share one directory with it, tracks them to completion, logs them and
-resumes after a restart. The package holds the headless master (velmora)
-with its service unit, the render-node agent (vlnode) with a service unit
-per node, the job submitter (vljob), the shared-directory probe (vlprobe)
-and the tandrilo intro.")
+resumes after a restart. The package holds the master (velmora: a desktop
+window, or headless with its service unit), the render-node agent (vlnode)
+with a service unit per node, the job submitter (vljob), the control client
+(vlctl), the shared-directory probe (vlprobe) and the tandrilo intro.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The libraries come from the programs themselves; adduser is what the
-# maintainer scripts call to make the system user.
+# maintainer scripts call to make the system user, and the desktop shell
+# pins its look to DejaVu Sans.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "adduser, fonts-dejavu-core")
 set(CPACK_STRIP_FILES ON)
 # /etc and /lib/systemd are absolute destinations: install through DESTDIR.
 set(CPACK_SET_DESTDIR ON)

@@ -29,7 +29,7 @@ trap 'rm -rf "$root"' EXIT
 [ "$(dpkg-deb -f "$deb" Package)" = velmora ] || fail "Package is not velmora"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "Version is not $version"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in adduser libc6 'libstdc\+\+6' libfmt libsdl2-2.0-0 libxmp4; do
+for dep in adduser fonts-dejavu-core libc6 'libstdc\+\+6' libfmt libqt6widgets6 libsdl2-2.0-0 libxmp4; do
   grep -Eq "(^|, )$dep" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 pass "Depends: $depends"
