@@ -1,5 +1,6 @@
 #include "ui/nodewin.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <algorithm>
 
@@ -113,7 +114,11 @@ void cNodeWindow::UpdateDisplay(int force) {
   text(idFrame, &NodeDisplay::frame);
   if (force || was.percent != shown_.percent)
     SendMessage(Control(idMeter), CPM_SETPOS, static_cast<WPARAM>(shown_.percent), 0);
-  if (force || was.icon != shown_.icon) kit::CPSetCtlBitmap(Control(idIcon), Look().icons[static_cast<int>(shown_.icon)]);
+  if (force || was.icon != shown_.icon) {
+    const QPixmap& icon = Look().icons[static_cast<int>(shown_.icon)];
+    kit::CPSetCtlBitmap(Control(idIcon), icon);
+    window()->setWindowIcon(QIcon(icon));  // the restored window's title bar tells it too
+  }
   if (IsIconic()) {
     SetNodeTitle(1);
     if (layer_) layer_->UpdateIcon(window());

@@ -3,6 +3,7 @@
 // the restored panel's LED figures, the icon layer's placing and the
 // active node.
 #include <QMdiArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "job/job.h"
@@ -186,6 +187,22 @@ class NodeWindowTest : public QObject {
     QVERIFY(c.window()->y() > 0);
     QVERIFY(c.window()->geometry().bottom() < bottom);
     QVERIFY(Layer()->IsIcon(b.window()));
+  }
+
+  // Scrolling the area moves its icons with the restored windows; the layer
+  // still covers the whole viewport.
+  void iconsScrollWithTheContents() {
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);  // as the frame has it
+    ui::cNodeWindow icon(area.get(), "A"), far(area.get(), "B");
+    Layer()->Restore(far.window());
+    far.window()->move(0, 900);  // below the view: the area gets a scroll range
+    QCoreApplication::processEvents();
+    QScrollBar* bar = area->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const QPoint at = Layer()->IconCell(icon.window()).topLeft();
+    bar->setValue(100);
+    QCOMPARE(Layer()->IconCell(icon.window()).topLeft(), at - QPoint(0, 100 - bar->minimum()));
+    QCOMPARE(Layer()->geometry(), area->viewport()->rect());
   }
 
   void theActiveNodeIsTheSelectedIconOrRestoredWindow() {
