@@ -44,14 +44,18 @@ void cIconLayer::Track(QMdiSubWindow* window) {
   }
 }
 
-void cIconLayer::Forget(QObject* window) {
+void cIconLayer::DropIcon(const QObject* window) {
   auto gone = [window](const Icon& icon) { return icon.window == window; };
   icons_.erase(std::remove_if(icons_.begin(), icons_.end(), gone), icons_.end());
+  if (selected_ == window) selected_ = nullptr;
+  update();
+}
+
+void cIconLayer::Forget(QObject* window) {
+  DropIcon(window);
   painters_.erase(std::remove_if(painters_.begin(), painters_.end(), [window](const auto& p) { return p.first == window; }),
                   painters_.end());
-  if (selected_ == window) selected_ = nullptr;
   if (dragged_ == window) dragged_ = nullptr;
-  update();
 }
 
 bool cIconLayer::eventFilter(QObject* watched, QEvent* event) {
@@ -72,11 +76,7 @@ bool cIconLayer::eventFilter(QObject* watched, QEvent* event) {
       }
       break;
     case QEvent::WindowStateChange:
-      if (!window->isMinimized() && Find(window)) {
-        icons_.erase(std::find_if(icons_.begin(), icons_.end(), [window](const Icon& i) { return i.window == window; }));
-        if (selected_ == window) selected_ = nullptr;
-        update();
-      }
+      if (!window->isMinimized() && Find(window)) DropIcon(window);
       break;
     case QEvent::WindowTitleChange:
       if (Icon* icon = Find(window)) LayOutTitle(*icon);

@@ -80,7 +80,10 @@ class cIconLayer : public QWidget {
   };
   explicit cIconLayer(QMdiArea* area);
   void Track(QMdiSubWindow* window);
+  // A window gone from the area: its icon and painter are dropped.
   void Forget(QObject* window);
+  // A window no longer shown as an icon.
+  void DropIcon(const QObject* window);
   void MakeIcon(QMdiSubWindow* window);
   void LayOutTitle(Icon& icon);
   Icon* Find(const QMdiSubWindow* window);
