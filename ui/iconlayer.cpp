@@ -59,14 +59,18 @@ void cIconLayer::Forget(QObject* window) {
 }
 
 bool cIconLayer::eventFilter(QObject* watched, QEvent* event) {
-  if (area_ && watched == area_->viewport()) {
-    if (event->type() == QEvent::Resize) setGeometry(area_->viewport()->rect());
+  // The viewport is this layer's parent; asked through it, never through the
+  // area, which may be mid-destruction when its viewport's children go.
+  if (watched == parentWidget()) {
+    if (event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
     if (event->type() == QEvent::ChildAdded)
       if (auto* w = qobject_cast<QMdiSubWindow*>(static_cast<QChildEvent*>(event)->child())) Track(w);
     if (event->type() == QEvent::ChildRemoved) Forget(static_cast<QChildEvent*>(event)->child());
     return false;
   }
-  auto* window = static_cast<QMdiSubWindow*>(watched);
+  // A window being destroyed is a subwindow no longer, and has nothing to tell.
+  auto* window = qobject_cast<QMdiSubWindow*>(watched);
+  if (!window) return false;
   switch (event->type()) {
     case QEvent::ShowToParent:
       // A window being minimized is shown minimized first: it goes into the layer instead.
@@ -111,7 +115,7 @@ void cIconLayer::LayOutTitle(Icon& icon) {
 }
 
 QPoint cIconLayer::FreeCell() const {
-  const QSize size = area_ ? area_->viewport()->size() : this->size();
+  const QSize size = parentWidget()->size();
   const std::vector<IconSpot> spots =
       ArrangeIconSpots(static_cast<int>(icons_.size()) + 1, size.width(), size.height(), kIconCellWidth, kIconCellHeight);
   for (const IconSpot& spot : spots) {
@@ -125,7 +129,7 @@ QPoint cIconLayer::FreeCell() const {
 }
 
 void cIconLayer::Arrange() {
-  const QSize size = area_ ? area_->viewport()->size() : this->size();
+  const QSize size = parentWidget()->size();
   const std::vector<IconSpot> spots =
       ArrangeIconSpots(static_cast<int>(icons_.size()), size.width(), size.height(), kIconCellWidth, kIconCellHeight);
   for (std::size_t i = 0; i < icons_.size(); ++i) icons_[i].at = QPoint(spots[i].x, spots[i].y);
@@ -141,7 +145,7 @@ QList<QMdiSubWindow*> cIconLayer::RestoredWindows() const {
 }
 
 QRect cIconLayer::AreaAboveIcons() const {
-  const QSize size = area_ ? area_->viewport()->size() : this->size();
+  const QSize size = parentWidget()->size();
   const WindowRect r = AboveIcons(static_cast<int>(icons_.size()), size.width(), size.height(), kIconCellHeight);
   return QRect(r.x, r.y, r.width, r.height);
 }
