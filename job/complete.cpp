@@ -78,14 +78,18 @@ void Job::_freeUnneeded(const std::vector<Task>& tasks) {
   if (!freed.empty()) _delete(freed);
 }
 
+int Job::_visitPending(const Task& task) {
+  if (_hasBeenVisited(task.wProcess, task.lIndex)) return 0;
+  _markAsVisited(task.wProcess, task.lIndex);
+  return _taskState(task.wProcess, task.lIndex) != tsDone;
+}
+
 int Job::_willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out) {
   std::vector<Task> stack{{process, index}};
   while (!stack.empty()) {
     const Task task = stack.back();
     stack.pop_back();
-    if (_hasBeenVisited(task.wProcess, task.lIndex)) continue;
-    _markAsVisited(task.wProcess, task.lIndex);
-    if (_taskState(task.wProcess, task.lIndex) == tsDone) continue;
+    if (!_visitPending(task)) continue;
     const sProcInfo* proc = _task(task.wProcess, task.lIndex);
     for (std::uint32_t k = 0; proc && k < proc->ins; ++k) {
       const VL_Input in = _input(task.wProcess, k, task.lIndex);
@@ -135,9 +139,7 @@ int Job::_willUse(const VL_Output& out) {
   while (!stack.empty()) {
     const Task task = stack.back();
     stack.pop_back();
-    if (_hasBeenVisited(task.wProcess, task.lIndex)) continue;
-    _markAsVisited(task.wProcess, task.lIndex);
-    if (_taskState(task.wProcess, task.lIndex) == tsDone) continue;
+    if (!_visitPending(task)) continue;
     if (_isGoalTask(task.wProcess, task.lIndex)) return 1;
     const auto [up, end] = consumers(task);
     stack.insert(stack.end(), up, end);

@@ -300,6 +300,9 @@ class Job : public cDListItem {
   void _countByWalk();
   // _errored within the current walk, reusing what it already found.
   int _erroredInWalk(std::uint16_t process, std::uint32_t index);
+  // Marks a task visited in the current walk; 1 when it was not visited
+  // before and is not done, so a walk for what it still needs goes on through it.
+  int _visitPending(const Task& task);
   // _willUse from `root` within the current walk.
   int _willUseInWalk(std::uint16_t process, std::uint32_t index, const VL_Output& out);
   // _requeueErrors within the current walk, skipping what it already requeued.

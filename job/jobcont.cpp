@@ -18,13 +18,6 @@
 
 JobContainer Jobs;
 
-namespace {
-
-// The memory a job leaves free when it is accepted.
-constexpr std::size_t kMemoryReserve = 2048;
-
-}  // namespace
-
 Job* JobContainer::Find(const char* name) {
   char wanted[9] = {};
   std::strncpy(wanted, name ? name : "", 8);
@@ -44,11 +37,7 @@ int JobContainer::AddNewJob(Job** job, const char* name) {
     UserError(260, name);
     return 4;
   }
-  Job* added = nullptr;
-  if (char* reserve = new (std::nothrow) char[kMemoryReserve]) {
-    added = new (std::nothrow) Job(name);
-    delete[] reserve;
-  }
+  Job* added = new (std::nothrow) Job(name);
   if (!added) {
     UserError(291, name);
     return 8;
