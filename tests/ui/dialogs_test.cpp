@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,6 +33,7 @@
 #include "ui/controls.h"
 #include "ui/jobdonedlg.h"
 #include "ui/kit/kitbutton.h"
+#include "ui/ledfont.h"
 #include "ui/message.h"
 #include "ui/prefsdlg.h"
 #include "ui/status.h"
@@ -280,6 +282,37 @@ class DialogsTest : public QObject {
     QVERIFY(!platform::FileExists(logs + "/OLD.000"));
     QVERIFY(platform::FileExists(logs + "/ANIM.000"));
     while (::Job* left = Jobs.Pop()) delete left;
+  }
+
+  void theRealStatusStripLaysOutTheNewColumns() {
+    Farm farm;
+    QString problem;
+    std::optional<ui::LedFont> led = ui::LoadLedFont(ui::EmbeddedLedFont(), problem);
+    QVERIFY2(led.has_value(), qPrintable(problem));
+    QVERIFY(ui::cStatusWindow::Register());
+    {
+      QWidget frame;
+      frame.resize(760, 300);
+      frame.show();
+      ui::cStatusWindow status(&frame, led->font);
+      QVERIFY(status.window());
+      status.window()->resize(frame.width(), status.Height());
+      QWidget* stateHead = ui::GetDlgItem(status.window(), 202);
+      QWidget* errorsHead = ui::GetDlgItem(status.window(), 231);
+      QVERIFY(stateHead && errorsHead && stateHead->isVisible() && errorsHead->isVisible());
+      WhenShown("PREFS", [&](QWidget* dialog) {
+        Click(dialog, IDC_STATUS);
+        Click(dialog, IDC_ERRORS);
+        Click(dialog, 1);
+      });
+      QCOMPARE(ui::ShowPreferences(&frame, &status, status.window()), 1);
+      QCOMPARE(status.ColumnEnabled(202, -1), 0);
+      QCOMPARE(status.ColumnEnabled(231, -1), 0);
+      QVERIFY(!stateHead->isVisible());
+      QVERIFY(!errorsHead->isVisible());
+      vl_test::SaveScreenshot(status.window(), "STATUSBOX-after-PREFS");
+    }
+    ui::cStatusWindow::Unregister();
   }
 
   void theChoosersFillTheirFields() {
