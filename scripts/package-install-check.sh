@@ -53,6 +53,11 @@ done
 echo "package-install-check: ok: install, launcher, manual pages, service start and stop, purge"
 INSIDE
 
+# A root without a mount point of its own (a chroot) can't have a private
+# mount namespace: unshare fails before running anything.
+if ! unshare --mount true 2>/dev/null; then
+  echo "package-install-check: skipped: this machine can't make a private mount namespace"; exit 77
+fi
 set +e
 unshare --mount sh -c '
   set -e
