@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdio>
 
 #include "foundation/menus.h"
 #include "node/node.h"
@@ -43,7 +44,15 @@ void DesktopShell::AttachFrame(cFrameWindow* frame) {
   });
 }
 
-void DesktopShell::ShowErrorLine(const std::string& line) { errors_.Show(line.c_str()); }
+void DesktopShell::ShowErrorLine(const std::string& line) {
+  // Before the error window exists (the settings are read first) a line
+  // goes to stderr rather than nowhere.
+  if (!errors_.window()) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return;
+  }
+  errors_.Show(line.c_str());
+}
 
 void DesktopShell::ShowErrorWindow() { errors_.Show(nullptr); }
 

@@ -34,6 +34,8 @@ bool cErrorWindow::Create(QWidget* frame, FirstLine firstLine) {
   if (auto* list = qobject_cast<QListWidget*>(GetDlgItem(hWnd, kList))) {
     list->setTextElideMode(Qt::ElideNone);  // a line is broken to fit, never cut short
     list->setWordWrap(false);
+    // The width lines are broken for stays the same as the list grows.
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   }
   return hWnd != nullptr;
 }

@@ -30,7 +30,10 @@ stop_xvfb() {
   xvfb_pid=
 }
 
+# ImageMagick's own convert where the package put it, before any other on PATH.
+magick_convert() { if [ -x /usr/bin/convert ]; then /usr/bin/convert "$@"; else convert "$@"; fi; }
+
 # The colour of pixel X,Y of PNG as "R,G,B".
 pixel() {  # png x y
-  convert "$1" -format "%[fx:int(255*p{$2,$3}.r+.5)],%[fx:int(255*p{$2,$3}.g+.5)],%[fx:int(255*p{$2,$3}.b+.5)]" info:
+  magick_convert "$1" -format "%[fx:int(255*p{$2,$3}.r+.5)],%[fx:int(255*p{$2,$3}.g+.5)],%[fx:int(255*p{$2,$3}.b+.5)]" info:
 }

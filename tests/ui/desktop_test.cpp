@@ -328,6 +328,7 @@ class DesktopTest : public QObject {
       joined += list->item(i)->text();
     }
     QCOMPARE(joined, QString::fromStdString(longText));
+    vl_test::SaveScreenshot(errors, "error_window");
     const int items = static_cast<int>(help->actions().size());
     ClickId(errors, 1);  // Darn
     QVERIFY(!errors->isVisible());
