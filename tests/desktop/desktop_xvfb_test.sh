@@ -64,7 +64,7 @@ until_true 'window=$(xdotool search --onlyvisible --name "^Velmora$" 2>/dev/null
 xdotool windowfocus --sync "$window"
 
 # Three agents of different speed (STEADY's long frames keep a bar in view),
-# then a job of eight frames.
+# then a job of 24 frames (long enough for the icons to be seen at work).
 for spec in "FAST 600 300" "SLOW 300 600" "STEADY 100 1500"; do
   set -- $spec
   "$bin/vlnode" --shared "$net" --name "$1" --rating "$2" --render builtin --frame-ms "$3" --poll-ms 50 --store "$farm/store-$1" \
@@ -95,7 +95,7 @@ until_true '[ "$(setting Accept)" = 0 ]' 10 || fail "Shift+F4 did not write Acce
 xdotool key --clearmodifiers shift+F4
 until_true '[ "$(setting Accept)" = 1 ]' 10 || fail "the second Shift+F4 did not write Accept=1"
 
-"$bin/vljob" --shared "$net" --name ANIM --frames 1-8 > /dev/null
+"$bin/vljob" --shared "$net" --name ANIM --frames 1-24 > /dev/null
 until_true 'grep -qi "ANIM" "$net/JOBLIST.TXT" 2>/dev/null' || fail "JOBLIST.TXT does not list the job"
 
 # Job menu, Process Jobs: off (the farm waits), then on again.
