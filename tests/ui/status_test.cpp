@@ -346,6 +346,12 @@ class StatusTest : public QObject {
     QCOMPARE(Named("HALF")->GetPercentDone(), 50ul);
     QCOMPARE(shot.pixelColor(split - 1, bar.top + 1), status_->Colors().rgbBarDone);
     QCOMPARE(shot.pixelColor(split, bar.top + 1), status_->Colors().rgbBarLeft);
+    // A job with errored tasks opens the error commands of the Job menu.
+    QCOMPARE((*shell_)->menuEnabled[IDM_VIEWERRS], false);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, RowPoint(2));
+    QCOMPARE((*shell_)->menuEnabled[IDM_VIEWERRS], true);
+    QCOMPARE((*shell_)->menuEnabled[IDM_REDOERRS], true);
+    QCOMPARE((*shell_)->menuEnabled[IDM_STOPJOB], false);
   }
 
   void monochromeSquares() {
