@@ -1,6 +1,5 @@
 #include "ui/flddisp.h"
 
-#include <QAbstractScrollArea>
 
 #include "job/job.h"
 #include "platform/strings.h"
@@ -57,11 +56,8 @@ QString TypeName(const Job& job) { return TableString(kTypeNames + static_cast<u
 
 }  // namespace
 
-cDispField::cDispField(QWidget* hDlg, QWidget* list, int id) : hWndHdr(GetDlgItem(hDlg, id)) {
-  // The list's client area is its viewport when it scrolls.
-  auto* area = qobject_cast<QAbstractScrollArea*>(list);
-  QWidget* client = area ? area->viewport() : list;
-  nListX = client ? client->mapTo(hDlg, QPoint(0, 0)).x() : 0;
+cDispField::cDispField(QWidget* hDlg, cJobListBox* list, int id) : hWndHdr(GetDlgItem(hDlg, id)) {
+  nListX = list ? list->x() + list->ClientRect().x() : 0;
   slot_.id = id;
   if (hWndHdr) {
     slot_.pos = hWndHdr->x() - nListX;
@@ -102,7 +98,7 @@ void cDispField::DrawNumField(RowDraw& row, unsigned long n) {
 
 void cDispName::DrawJobField(RowDraw& row, const Job& job) { DrawTxtField(row, QString::fromLatin1(job.szName)); }
 
-cDispStatInd::cDispStatInd(QWidget* hDlg, QWidget* list, int id, const cColorTable& colors)
+cDispStatInd::cDispStatInd(QWidget* hDlg, cJobListBox* list, int id, const cColorTable& colors)
     : cDispField(hDlg, list, id), colors_(colors) {}
 
 void cDispStatInd::DrawSquare(RowDraw& row, const Job& job) {
@@ -160,7 +156,7 @@ QFont BarFont(int lineHeight) {
 
 }  // namespace
 
-cPctField::cPctField(QWidget* hDlg, QWidget* list, int id, int lineHeight, const cColorTable& colors)
+cPctField::cPctField(QWidget* hDlg, cJobListBox* list, int id, int lineHeight, const cColorTable& colors)
     : cDispField(hDlg, list, id), hFont(BarFont(lineHeight)), metrics_(hFont), colors_(colors) {}
 
 Box cPctField::GetFieldRect(const RowDraw& row) const {
@@ -196,14 +192,14 @@ Box cDispPctRend::GetFieldRect(const RowDraw& row) const { return PercentBarRect
 
 void cDispPctRend::DrawJobField(RowDraw& row, const Job& job) { DrawNumField(row, job.GetPercentDone()); }
 
-cHdrField::cHdrField(QWidget* hDlg, QWidget* list, int id) : cDispField(hDlg, list, id) { slot_.header = true; }
+cHdrField::cHdrField(QWidget* hDlg, cJobListBox* list, int id) : cDispField(hDlg, list, id) { slot_.header = true; }
 
 int cHdrField::Enabled(int v) {
   cDispField::Enabled(v);
   return 0;
 }
 
-cFldCont::cFldCont(QWidget* hDlg, QWidget* list, int lineHeight, const cColorTable& colors)
+cFldCont::cFldCont(QWidget* hDlg, cJobListBox* list, int lineHeight, const cColorTable& colors)
     : hGridPen(kGrid, 0) {
   auto add = [this](cDispField* field) { fields_.emplace_back(field); };
   add(new cDispName(hDlg, list, 201));

@@ -15,6 +15,7 @@
 
 #include "ui/colortable.h"
 #include "ui/fieldlayout.h"
+#include "ui/joblistbox.h"
 
 class Job;
 
@@ -32,7 +33,7 @@ class cDispField {
   // The field of control `id` of the status window `hDlg`, whose list is
   // `list`; the header control's left edge and width give its position and
   // width.
-  cDispField(QWidget* hDlg, QWidget* list, int id);
+  cDispField(QWidget* hDlg, cJobListBox* list, int id);
   virtual ~cDispField() = default;
   cDispField(const cDispField&) = delete;
   cDispField& operator=(const cDispField&) = delete;
@@ -79,7 +80,7 @@ class cDispName : public cDispField {
 // A square in the state's colour with the state's letter.
 class cDispStatInd : public cDispField {
  public:
-  cDispStatInd(QWidget* hDlg, QWidget* list, int id, const cColorTable& colors);
+  cDispStatInd(QWidget* hDlg, cJobListBox* list, int id, const cColorTable& colors);
   Box GetFieldRect(const RowDraw& row) const override { return StatusSquare(FieldRect(row)); }
   void DrawTxtField(RowDraw&, const QString&) override {}
   void DrawNumField(RowDraw&, unsigned long) override {}
@@ -150,7 +151,7 @@ class cPctField : public cDispField {
  public:
   // `lineHeight` the window's text line height; the bar's font is bold and
   // three quarters of it high.
-  cPctField(QWidget* hDlg, QWidget* list, int id, int lineHeight, const cColorTable& colors);
+  cPctField(QWidget* hDlg, cJobListBox* list, int id, int lineHeight, const cColorTable& colors);
   Box GetFieldRect(const RowDraw& row) const override;
   void DrawTxtField(RowDraw&, const QString&) override {}
   void DrawNumField(RowDraw& row, unsigned long percent) override;
@@ -172,7 +173,7 @@ class cDispPctRend : public cPctField {
 // never counts as an enabled column.
 class cHdrField : public cDispField {
  public:
-  cHdrField(QWidget* hDlg, QWidget* list, int id);
+  cHdrField(QWidget* hDlg, cJobListBox* list, int id);
   int Enabled(int v) override;
   void DrawTxtField(RowDraw&, const QString&) override {}
   void DrawNumField(RowDraw&, unsigned long) override {}
@@ -183,7 +184,7 @@ class cFldCont {
  public:
   // The columns of the status window `hDlg` with list `list`, in their
   // fixed order, the right-aligned ones so.
-  cFldCont(QWidget* hDlg, QWidget* list, int lineHeight, const cColorTable& colors);
+  cFldCont(QWidget* hDlg, cJobListBox* list, int lineHeight, const cColorTable& colors);
 
   // The first field with `id`, or null.
   cDispField* GetIDPtr(int id) const;

@@ -25,6 +25,12 @@ cJobListBox::cJobListBox(QWidget* parent, int itemHeight) : QAbstractScrollArea(
   UpdateScrollRange();
 }
 
+QRect cJobListBox::ClientRect() const {
+  const int border = frameWidth();
+  const int bar = verticalScrollBar()->sizeHint().width();
+  return QRect(border, border, std::max(0, width() - 2 * border - bar), std::max(0, height() - 2 * border));
+}
+
 int cJobListBox::TopIndex() const { return verticalScrollBar()->value(); }
 
 ui::Box cJobListBox::ItemRect(int row) const {

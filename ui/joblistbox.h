@@ -31,6 +31,10 @@ class cJobListBox : public QAbstractScrollArea {
   void SetRowPainter(RowPainter painter) { painter_ = std::move(painter); }
 
   int ItemHeight() const { return itemHeight_; }
+  // The rows' area inside the border and left of the scroll bar, in the
+  // list's coordinates, worked out from the list's own size so that it holds
+  // before the list was ever shown.
+  QRect ClientRect() const;
   // The first visible row.
   int TopIndex() const;
   // The rectangle of `row` in the viewport's coordinates.

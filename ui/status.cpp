@@ -229,7 +229,7 @@ void cStatusWindow::LBPositionFlds() {
   SetBox(hWndList, parts.list);
 }
 
-void cStatusWindow::LBPositionCols() { Fields_->PositionFields(hWndList->viewport()->width()); }
+void cStatusWindow::LBPositionCols() { Fields_->PositionFields(hWndList->ClientRect().width()); }
 
 void cStatusWindow::LBPositionHdrs() {
   QWidget* strip = window();
@@ -250,7 +250,7 @@ StripSize cStatusWindow::MinimumSize() const {
   const StripParts parts{BoxOf(GetDlgItem(strip, kListFrame)), BoxOf(hWndList),
                          BoxOf(GetDlgItem(strip, kMessageLine))};
   const cDispField* name = Fields_->GetIDPtr(201);
-  const int listX = hWndList->viewport()->mapTo(strip, QPoint(0, 0)).x();
+  const int listX = hWndList->x() + hWndList->ClientRect().x();
   const int nameRight = name ? listX + name->FieldPos() + name->FieldWidth() : 0;
   return MinimumStripSize(parts, BoxOf(GetDlgItem(strip, kJobCount)).right, nameRight, nItemHeight);
 }

@@ -2,7 +2,8 @@
 # The desktop master as a person uses it, on a private X server: a farm of
 # three vlnode agents (each storing what it is given to deliver) renders a
 # submitted job to completion while Accept Jobs (Shift+F4) and Process Jobs
-# (the Job menu) are toggled from the keyboard; Exit from the File menu
+# (the Job menu) are toggled from the keyboard; two held jobs are reordered
+# by dragging the first row with the mouse; Exit from the File menu
 # asks, disconnects the agents and ends with 0. The settings file,
 # JOBLIST.TXT, LOGS.DIR, the window's title and a screenshot's pixels are
 # checked, and the node windows' icons along the MDI client's bottom edge
@@ -113,6 +114,31 @@ until_true 'compgen -G "$net/LOGS.DIR/ANIM.*" > /dev/null' 120 || fail "the job 
 until_true 'icon_row done; ! shows_bar done' 20 || fail "a node's icon kept its bar after the job was done"
 grep -q "Render Summary" "$net"/LOGS.DIR/ANIM.* || fail "the formatted log has no render summary"
 grep -qi "ANIM" "$net/JOBLIST.TXT" && fail "JOBLIST.TXT still lists the completed job"
+
+# Reordering by dragging: with processing off two jobs wait in the status
+# list; the first dragged below the last row becomes the last, and
+# JOBLIST.TXT follows when the button is released. Processing stays off, so
+# no node is busy when Exit disconnects them.
+xdotool windowfocus --sync "$window"
+xdotool key --clearmodifiers alt+j p
+until_true '[ "$(setting Process)" = 0 ]' 10 || fail "Job > Process Jobs did not switch processing off"
+"$bin/vljob" --shared "$net" --name FIRST --frames 1-4 > /dev/null
+"$bin/vljob" --shared "$net" --name SECOND --frames 1-4 > /dev/null
+listed() { sed 1d "$net/JOBLIST.TXT" 2>/dev/null | tr -d '\r' | tr 'a-z' 'A-Z' | tr '\n' ' '; }
+until_true '[ "$(listed)" = "FIRST SECOND " ]' || fail "JOBLIST.TXT does not list FIRST then SECOND ($(listed))"
+# The list's first row: the first white pixel down the Name column.
+import -window root "$farm/list.png"
+row0=$(convert "$farm/list.png" -crop 1x400+40+20 +repage txt:- | awk -F'[,:]' '/#FFFFFF/ && !y { y = $2 + 20 } END { print y }')
+[ -n "$row0" ] || fail "no job list found in the picture"
+y=$((row0 + 6))
+xdotool mousemove 40 "$y" mousedown 1
+sleep 0.2
+xdotool mousemove 40 $((y + 10))
+sleep 0.2
+xdotool mousemove 40 $((y + 300))
+sleep 0.2
+xdotool mouseup 1
+until_true '[ "$(listed)" = "SECOND FIRST " ]' 10 || fail "the drag did not reorder JOBLIST.TXT ($(listed))"
 
 # The picture: the menu bar, the status strip's place and the MDI client.
 shot=$farm/desktop.png

@@ -399,6 +399,21 @@ class StatusTest : public QObject {
     QVERIFY(ui::GetDlgItem(strip, 151)->isVisible());
   }
 
+  // The frame shows its windows only after making them: the columns are
+  // laid out from the list's size even before the list was ever shown.
+  void columnsOfAStripMadeInAHiddenFrame() {
+    frame_->hide();
+    MakeWindow();
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    for (int id : {201, 202, 203, 211, 212, 221, 222, 231, 241}) {
+      QVERIFY2(status_->Fields()->GetIDPtr(id)->Visible(), qPrintable(QString::number(id)));
+      QVERIFY2(ui::GetDlgItem(status_->window(), id)->isVisible(), qPrintable(QString::number(id)));
+    }
+    // The Name column starts at the list's client edge.
+    QCOMPARE(ui::GetDlgItem(status_->window(), 201)->x(), list()->viewport()->mapTo(status_->window(), QPoint(0, 0)).x());
+  }
+
   void theHeightIsRestoredClampedSavedAndReported() {
     const struct {
       const char* stored;
