@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QStyle>
 #include <algorithm>
+#include <set>
+#include <utility>
 
 #include "ui/iconarrange.h"
 
@@ -118,12 +120,23 @@ QPoint cIconLayer::FreeCell() const {
   const QSize size = parentWidget()->size();
   const std::vector<IconSpot> spots =
       ArrangeIconSpots(static_cast<int>(icons_.size()) + 1, size.width(), size.height(), kIconCellWidth, kIconCellHeight);
+  // An icon on a spot takes that spot alone (the cells tile the client);
+  // only the icons dragged elsewhere are tried against every spot.
+  std::set<std::pair<int, int>> onSpots;
+  for (const IconSpot& spot : spots) onSpots.insert({spot.x, spot.y});
+  std::set<std::pair<int, int>> taken;
+  std::vector<QRect> elsewhere;
+  for (const Icon& icon : icons_) {
+    if (onSpots.count({icon.at.x(), icon.at.y()}))
+      taken.insert({icon.at.x(), icon.at.y()});
+    else
+      elsewhere.emplace_back(icon.at, QSize(kIconCellWidth, kIconCellHeight));
+  }
   for (const IconSpot& spot : spots) {
+    if (taken.count({spot.x, spot.y})) continue;
     const QRect cell(spot.x, spot.y, kIconCellWidth, kIconCellHeight);
-    const bool taken = std::any_of(icons_.begin(), icons_.end(), [&cell](const Icon& icon) {
-      return QRect(icon.at, QSize(kIconCellWidth, kIconCellHeight)).intersects(cell);
-    });
-    if (!taken) return cell.topLeft();
+    if (std::none_of(elsewhere.begin(), elsewhere.end(), [&cell](const QRect& r) { return r.intersects(cell); }))
+      return cell.topLeft();
   }
   return {spots.back().x, spots.back().y};
 }

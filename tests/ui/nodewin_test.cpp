@@ -31,6 +31,15 @@ class NodeWindowTest : public QObject {
     const QRect box = Layer()->IconBox(node.window());
     return vl_test::Grab(Layer()).pixelColor(box.topLeft() + p);
   }
+  // Drags `window`'s icon by `by` with the mouse.
+  void Drag(QMdiSubWindow* window, QPoint by) {
+    const QPoint from = Layer()->IconCell(window).center(), to = from + by;
+    QTest::mousePress(Layer(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), Layer()->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(Layer(), &move);
+    QTest::mouseRelease(Layer(), Qt::LeftButton, {}, to);
+  }
   static void GiveTask(ui::cNodeWindow& node, Job* job, std::uint32_t frame, std::uint8_t percent) {
     node.bState = PROCESSING;
     node.bHasTask = true;
@@ -164,12 +173,7 @@ class NodeWindowTest : public QObject {
     Layer()->Restore(c.window());
     // A dragged icon goes where it is dropped; Arrange puts it back in line.
     const QRect cellB = Layer()->IconCell(b.window());
-    const QPoint grip = cellB.center();
-    QTest::mousePress(Layer(), Qt::LeftButton, {}, grip);
-    QMouseEvent move(QEvent::MouseMove, QPointF(grip + QPoint(150, -200)), Layer()->mapToGlobal(QPointF(grip + QPoint(150, -200))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Layer(), &move);
-    QTest::mouseRelease(Layer(), Qt::LeftButton, {}, grip + QPoint(150, -200));
+    Drag(b.window(), QPoint(150, -200));
     QCOMPARE(Layer()->IconCell(b.window()).topLeft(), cellB.topLeft() + QPoint(150, -200));
     Layer()->Arrange();
     const int bottom = area->viewport()->height() - ui::kIconCellHeight;
@@ -187,6 +191,17 @@ class NodeWindowTest : public QObject {
     QVERIFY(c.window()->y() > 0);
     QVERIFY(c.window()->geometry().bottom() < bottom);
     QVERIFY(Layer()->IsIcon(b.window()));
+  }
+
+  // A window minimized again takes the first cell that no icon covers,
+  // passing one that a dragged icon overlaps.
+  void aMinimizedWindowTakesTheFirstFreeCell() {
+    ui::cNodeWindow a(area.get(), "A"), b(area.get(), "B"), c(area.get(), "C");
+    const QPoint spot0 = Layer()->IconCell(a.window()).topLeft(), spot2 = Layer()->IconCell(c.window()).topLeft();
+    Layer()->Restore(a.window());
+    Drag(c.window(), spot0 + QPoint(30, 0) - spot2);
+    a.window()->close();
+    QCOMPARE(Layer()->IconCell(a.window()).topLeft(), spot2);
   }
 
   // Scrolling the area moves its icons with the restored windows; the layer
