@@ -57,7 +57,11 @@ cFrameWindow::cFrameWindow(Runner run, const QFont& ledFont)
         item->setProperty("vlWindowItem", true);
         QPointer<QMdiSubWindow> target(w);
         connect(item, &QAction::triggered, this, [this, target] {
-          if (target) cIconLayer::Of(client_)->Activate(target);
+          // As the platform's window list does: an icon chosen is restored too.
+          if (!target) return;
+          cIconLayer* layer = cIconLayer::Of(client_);
+          if (layer->IsIcon(target)) layer->Restore(target);
+          layer->Activate(target);
         });
       }
     });

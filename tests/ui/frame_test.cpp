@@ -157,7 +157,7 @@ class FrameTest : public QObject {
   }
 
   // The Node menu lists icons and restored windows alike, a two-line icon
-  // title on one line; choosing an icon's item makes it the active window.
+  // title on one line; choosing an icon's item restores it as the active window.
   void theNodeMenuListsIconsAndRestoredWindows() {
     ui::cFrameWindow frame([](int) {}, led_->font);
     frame.resize(500, 600);
@@ -182,6 +182,8 @@ class FrameTest : public QObject {
       }
     QCOMPARE(items, QStringList({"&1 B&&W", "&2 RENDER1 SHOT: 12"}));
     iconItem->trigger();
+    QVERIFY(!ui::cIconLayer::Of(frame.Client())->IsIcon(iconic));
+    QVERIFY(iconic->isVisible());
     QCOMPARE(ui::cIconLayer::Of(frame.Client())->Active(), iconic);
   }
 };
