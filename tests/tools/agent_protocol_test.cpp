@@ -102,7 +102,8 @@ class AgentProtocolTest : public ::testing::Test {
     std::ifstream in(File("NEW"), std::ios::binary);
     std::string reg(std::istreambuf_iterator<char>(in), {});
     ASSERT_EQ(17u, reg.size());
-    EXPECT_EQ(std::string("\x01\x00\x41\x01\x05\x00\x00\x00\x0C\x22", 10), reg.substr(0, 10));
+    // --caps 5, declared (0x100) with a store (0x200) and no recorder.
+    EXPECT_EQ(std::string("\x01\x00\x41\x01\x05\x03\x00\x00\x0C\x22", 10), reg.substr(0, 10));
     EXPECT_TRUE(fs::exists(File("OUT")));
     std::ofstream(File("IN")).close();
     PutIn(nmNetHandshakesToInactive);

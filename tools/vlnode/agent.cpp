@@ -73,7 +73,7 @@ int Agent::Run() {
 
 bool Agent::Register() {
   NetPacket registration;
-  registration.Set(NetPacket::kRegistrationVersion, options_.rating, options_.caps, nullptr);
+  registration.Set(NetPacket::kRegistrationVersion, options_.rating, RegistrationCaps(options_), nullptr);
   registration.szJobName[0] = static_cast<char>(options_.ram);
   registration.szJobName[1] = static_cast<char>(options_.vm);
   if (int err = link_.Register(registration)) {

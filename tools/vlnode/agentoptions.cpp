@@ -2,6 +2,7 @@
 
 #include "base/dosname.h"
 #include "job/jobpaths.h"
+#include "node/netpacket.h"
 #include "platform/options.h"
 
 const char* AgentUsage() {
@@ -14,7 +15,9 @@ const char* AgentUsage() {
          "  --rating N          speed rating, 1 to 65535 (default 100; higher is faster)\n"
          "  --ram MB            RAM announced to the master, 0 to 255 (default 16)\n"
          "  --vm MB             virtual memory announced, 0 to 255 (default 64)\n"
-         "  --caps N            capability flags; bit 0 means the node renders (default 1)\n"
+         "  --caps N            capability flags; bit 0 means the node renders (default 1);\n"
+         "                      0x100 (declares), 0x200 (stores), 0x400 (records) follow\n"
+         "                      --store and --vtr\n"
          "  --render MODE       command: run the job's command side file (default);\n"
          "                      builtin: the built-in test renderer (PPM frames)\n"
          "  --frame-ms N        time the built-in renderer takes per frame (default 0)\n"
@@ -29,6 +32,13 @@ const char* AgentUsage() {
          "  --help, --version\n"
          "\n"
          "Exit status: 0 after a clean disconnect, 1 on a failure, 2 on bad arguments.\n";
+}
+
+std::uint32_t RegistrationCaps(const AgentOptions& options) {
+  std::uint32_t caps = (options.caps & ~std::uint32_t{capStores | capRecords}) | capDeclares;
+  if (!options.store.empty()) caps |= capStores;
+  if (!options.vtr.empty()) caps |= capRecords;
+  return caps;
 }
 
 AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string& error) {

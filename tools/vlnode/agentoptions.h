@@ -26,5 +26,10 @@ struct AgentOptions {
 
 enum class AgentParse { Ok, Help, Version, Error };
 
+// The capability flags the agent registers with: those of --caps, with the
+// declaring bit set and the storing and recording bits as --store and --vtr
+// say, so that the master offers it only the transfers it can do.
+std::uint32_t RegistrationCaps(const AgentOptions& options);
+
 AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& options, std::string& error);
 const char* AgentUsage();
