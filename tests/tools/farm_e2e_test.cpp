@@ -50,9 +50,15 @@ class FarmTest : public ::testing::Test {
   }
   // A built-in-renderer agent taking `frameMs` per frame, with its own store.
   Agent& StartAgent(const std::string& name, int rating, int frameMs, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{"--store", Store(name)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return StartBareAgent(name, rating, frameMs, args);
+  }
+  // The same without a store.
+  Agent& StartBareAgent(const std::string& name, int rating, int frameMs, const std::vector<std::string>& extra) {
     std::vector<std::string> args{"--shared", Net(), "--name", name, "--rating", std::to_string(rating),
-                                  "--render", "builtin", "--frame-ms", std::to_string(frameMs), "--store",
-                                  Store(name), "--work", temp.File("work-" + name), "--poll-ms", "20",
+                                  "--render", "builtin", "--frame-ms", std::to_string(frameMs),
+                                  "--work", temp.File("work-" + name), "--poll-ms", "20",
                                   "--movie", "gif"};
     args.insert(args.end(), extra.begin(), extra.end());
     agents.push_back(std::make_unique<Agent>(name, ToolBinary("vlnode", VL_VLNODE), args, temp.File(name + ".log")));
@@ -170,6 +176,29 @@ TEST_F(FarmTest, AgentsOfSeveralKindsCarrySeveralJobsToTheirDeliveredResults) {
   for (const auto& entry : fs::directory_iterator(Net()))
     EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "JOBLIST.TXT") << entry.path();
   EXPECT_TRUE(master->ErrorLines().empty()) << Diagnostics();
+}
+
+// Left alone with a broken node and nodes without a store, the farm still
+// delivers every frame: the broken node's failures are retried elsewhere
+// until it is barred from the job, and the deliveries go only to the node
+// that has a store.
+TEST_F(FarmTest, FarmWithABrokenNodeAndNodesWithoutAStoreDeliversEveryFrameUnattended) {
+  temp.Write("velmora.ini", "[Paths]\nNetPath=" + Net() + "/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n"
+                            "[Options]\nRetries=2\nNodeFailLimit=3\n");
+  StartMaster();
+  // The fastest node chooses first, and its renderer always fails.
+  StartBareAgent("BROKEN", 900, 0, {"--render", "command"});
+  StartBareAgent("PLAIN", 500, 20, {});
+  StartAgent("STORE", 100, 20);
+  Submit({"--name", "SHOT", "--frames", "1-8", "--command", "false"});
+  ASSERT_TRUE(WaitFor([&] { return JobDone("SHOT"); })) << Diagnostics();
+
+  EXPECT_EQ(FrameNames(1, 8), StoredFiles("STORE", "SHOT")) << Diagnostics();
+  EXPECT_TRUE(HasRow("SHOT", "\\d+", "BROKEN", "Render", "Error 28")) << FormattedLog("SHOT");
+  EXPECT_FALSE(HasRow("SHOT", "\\d+", "BROKEN", "Render", "Completed")) << FormattedLog("SHOT");
+  EXPECT_FALSE(HasRow("SHOT", "\\d+", "PLAIN", "Net-to-Disk", "")) << FormattedLog("SHOT");
+  const std::string err = master->err();
+  EXPECT_NE(err.find("#308: Node <BROKEN> errored 3 tasks of job <SHOT> in a row"), std::string::npos) << err;
 }
 
 TEST_F(FarmTest, TaskOfAKilledAgentIsRequeuedByTheOperatorsDisconnect) {
