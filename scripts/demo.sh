@@ -6,33 +6,42 @@
 # until you end it (File > Exit); else, or with --headless, it runs headless.
 # Every process it started is stopped on exit and on Ctrl-C.
 #
-#   scripts/demo.sh [--headless] [--movie] [--frames A-B]
+#   scripts/demo.sh [--headless] [--movie] [--blender] [--frames A-B]
 #     --headless   the master without windows, even with a display
 #     --movie      deliver one movie of all frames instead of every frame
-#     --frames     the frames to render (default 1-36)
+#     --blender    render our scene (scripts/blender/scene.py) with Blender's
+#                  Cycles at 320 x 180 and 8 samples, and deliver the frames
+#                  and, as a second job, a movie of them (needs blender and
+#                  ffmpeg: scripts/setup.sh --blender installs them)
+#     --frames     the frames to render (default 1-36; 1-24 with --blender)
 #   With VL_BIN_DIR set, the programs there are used and nothing is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 movie=()
-frames=1-36
+frames=
 headless=
+blender=
 [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || headless=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --headless) headless=1 ;;
     --movie) movie=(--movie) ;;
+    --blender) blender=1 ;;
     --frames) [ $# -ge 2 ] || { echo "demo: --frames needs A-B" >&2; exit 2; }; frames=$2; shift ;;
-    -h|--help) sed -n '2,13s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18s/^# \{0,1\}//p' "$0"; exit 0 ;;
     *) echo "demo: unknown option '$1' (try --help)" >&2; exit 2 ;;
   esac
   shift
 done
 
+[ -n "$frames" ] || frames=$([ -n "$blender" ] && echo 1-24 || echo 1-36)
+
 if [ -n "${VL_BIN_DIR:-}" ]; then
   bin=$VL_BIN_DIR
+  [ -z "$blender" ] || command -v blender >/dev/null || { echo "demo: blender is not installed (scripts/setup.sh --blender)" >&2; exit 1; }
 else
-  scripts/setup.sh
+  scripts/setup.sh ${blender:+--blender}
   cmake --preset release >/dev/null
   cmake --build --preset release --target velmora vlnode vljob
   bin=$PWD/build/release/bin
@@ -75,18 +84,35 @@ else
 fi
 
 # Four agents of different speed; STORE cannot render (no capability bit 0)
-# and is the one that takes the finished frames off the farm.
-agent() {  # name rating caps frame-ms
-  "$bin/vlnode" --shared "$net" --name "$1" --rating "$2" --caps "$3" --render builtin \
-    --frame-ms "$4" --store "$farm/store-$1" --poll-ms 100 --quiet 2>> "$farm/agents.err" &
+# and is the one that takes the finished frames off the farm. With
+# --blender the agents run the job's command, Blender, and only STORE has a
+# store, so the deliveries go to it without --require.
+render=builtin
+[ -z "$blender" ] || render=command
+agent() {  # name rating caps frame-ms [store]
+  "$bin/vlnode" --shared "$net" --name "$1" --rating "$2" --caps "$3" --render "$render" \
+    --frame-ms "$4" ${5:+--store "$farm/store-$1"} --poll-ms 100 --quiet 2>> "$farm/agents.err" &
   pids+=($!)
 }
-agent FAST 700 1 500
-agent MEDIUM 400 1 1000
-agent SLOW 200 1 2000
-agent STORE 100 0 0
-
-"$bin/vljob" --shared "$net" --name DEMO --frames "$frames" --composite --require STORE "${movie[@]}"
+jobs=(DEMO)
+if [ -n "$blender" ]; then
+  blender -b --factory-startup --python scripts/blender/scene.py -- "$farm/scene.blend" 320 180 8 "${frames#*-}" \
+    > "$farm/scene.log" 2>&1 || { echo "demo: blender could not make the scene:" >&2; cat "$farm/scene.log" >&2; exit 1; }
+  agent FAST 700 1 0
+  agent MEDIUM 400 1 0
+  agent SLOW 200 1 0
+  agent STORE 100 0 0 store
+  command="blender -b $farm/scene.blend -t 2 -o {output} -F PNG -f {frame}"
+  "$bin/vljob" --shared "$net" --name DEMO --frames "$frames" --command "$command"
+  "$bin/vljob" --shared "$net" --name DEMOMOV --frames "$frames" --command "$command" --movie
+  jobs+=(DEMOMOV)
+else
+  agent FAST 700 1 500 store
+  agent MEDIUM 400 1 1000 store
+  agent SLOW 200 1 2000 store
+  agent STORE 100 0 0 store
+  "$bin/vljob" --shared "$net" --name DEMO --frames "$frames" --composite --require STORE "${movie[@]}"
+fi
 
 # The progress bar follows the PERCENT column of the headless master's `jobs`
 # answer, or the frames STORE has delivered; the job is complete once its
@@ -99,7 +125,11 @@ bar() {  # percent
 }
 percent=0 shown=-10 deadline=$((SECONDS + 300))
 echo "demo: rendering on 4 agents (farm directory $farm)"
-while ! compgen -G "$net/LOGS.DIR/DEMO.*" > /dev/null; do
+all_done() {
+  local job
+  for job in "${jobs[@]}"; do compgen -G "$net/LOGS.DIR/$job.*" > /dev/null || return 1; done
+}
+while ! all_done; do
   if ! kill -0 "$master" 2>/dev/null; then
     echo "demo: the master stopped; its errors:" >&2
     cat "$farm/master.err" >&2
@@ -140,7 +170,10 @@ echo "Formatted log: $log"
 tr -d '\r' < "$log" | sed -n '/^Render Summary:/,$p'
 echo
 delivered=$farm/store-STORE/DEMO
-if [ ${#movie[@]} -gt 0 ]; then
+if [ -n "$blender" ]; then
+  echo "Delivered frames: $delivered/ ($(ls "$delivered" | wc -l) PNG pictures rendered by Blender)"
+  echo "Delivered movie: $(ls "$farm/store-STORE/DEMOMOV"/DEMOMOV.* 2>/dev/null | head -n 1)"
+elif [ ${#movie[@]} -gt 0 ]; then
   echo "Delivered movie: $(ls "$delivered"/DEMO.* 2>/dev/null | head -n 1)"
 else
   echo "Delivered frames: $delivered/ ($(ls "$delivered" | wc -l) PPM pictures)"

@@ -4,6 +4,9 @@
 # Safe to run again: it only asks apt for what is missing, and refreshes the
 # package lists first when apt doesn't know one of them (as on a fresh
 # machine that never ran apt-get update). Not root: through sudo, or it prints the command to run.
+#   scripts/setup.sh [--blender]
+#     --blender  also Blender and ffmpeg (about 170 packages), for the
+#                Blender end-to-end test and `scripts/demo.sh --blender`
 set -euo pipefail
 
 packages=(
@@ -14,6 +17,7 @@ packages=(
   lintian man-db
   xvfb xdotool imagemagick
 )
+[ "${1:-}" != --blender ] || packages+=(blender ffmpeg)
 
 missing=()
 for p in "${packages[@]}"; do

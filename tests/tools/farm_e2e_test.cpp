@@ -13,6 +13,9 @@
 #include <regex>
 #include <sstream>
 
+#include <fmt/format.h>
+#include <unistd.h>
+
 #include "tests/e2e/childprocess.h"
 #include "tests/e2e/masterprocess.h"
 #include "tests/support/tempdir.h"
@@ -199,6 +202,64 @@ TEST_F(FarmTest, FarmWithABrokenNodeAndNodesWithoutAStoreDeliversEveryFrameUnatt
   EXPECT_FALSE(HasRow("SHOT", "\\d+", "PLAIN", "Net-to-Disk", "")) << FormattedLog("SHOT");
   const std::string err = master->err();
   EXPECT_NE(err.find("#308: Node <BROKEN> errored 3 tasks of job <SHOT> in a row"), std::string::npos) << err;
+}
+
+// The path of `program` on PATH, or empty.
+std::string OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::string file = (dir.empty() ? "." : dir) + "/" + program;
+    if (access(file.c_str(), X_OK) == 0) return file;
+  }
+  return {};
+}
+
+// Runs `program` with `args` to its end; true when it exited with 0.
+bool RunToEnd(const std::string& program, const std::vector<std::string>& args, const std::string& log) {
+  const pid_t pid = e2e::Spawn(program, args, log);
+  int status = -1;
+  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Blender renders a scene of ours with Cycles across three agents running
+// the job's command; the frames Blender names with its frame number are
+// delivered under the farm's names, and each is a picture of its own.
+TEST_F(FarmTest, BlenderRendersFramesAcrossTheFarm) {
+  const std::string blender = OnPath("blender"), ffmpeg = OnPath("ffmpeg");
+  ASSERT_FALSE(blender.empty()) << "blender is not installed: scripts/setup.sh --blender installs it";
+  ASSERT_FALSE(ffmpeg.empty()) << "ffmpeg is not installed: scripts/setup.sh --blender installs it";
+  const std::string scene = temp.File("scene.blend");
+  if (!RunToEnd(blender, {"-b", "--factory-startup", "--python", VL_SOURCE_DIR "/scripts/blender/scene.py", "--",
+                          scene, "64", "36", "4", "6"},
+                temp.File("scene.log")))
+    GTEST_SKIP() << "blender can't run on this machine:\n" << temp.Read("scene.log");
+
+  StartMaster();
+  StartBareAgent("ONE", 700, 0, {"--render", "command"});
+  StartBareAgent("TWO", 400, 0, {"--render", "command"});
+  StartAgent("STORE", 100, 0, {"--render", "command"});
+  Submit({"--name", "CUBE", "--frames", "1-6", "--command",
+          "blender -b " + scene + " -t 1 -o {output} -F PNG -f {frame}"});
+  ASSERT_TRUE(WaitFor([&] { return JobDone("CUBE"); }, milliseconds(240000))) << Diagnostics();
+
+  std::vector<std::string> names;
+  for (int f = 1; f <= 6; ++f) names.push_back(fmt::format("indx{:04d}.png", f));
+  ASSERT_EQ(names, StoredFiles("STORE", "CUBE")) << Diagnostics();
+  std::vector<Image> frames;
+  for (const std::string& name : names) {
+    const std::string ppm = temp.File(name + ".ppm");
+    ASSERT_TRUE(RunToEnd(ffmpeg, {"-v", "error", "-y", "-i", Store("STORE") + "/CUBE/" + name, "-f", "image2",
+                                  "-vcodec", "ppm", ppm},
+                         temp.File("ffmpeg.log")))
+        << name << " does not decode: " << temp.Read("ffmpeg.log");
+    Image picture;
+    ASSERT_TRUE(DecodePpm(temp.Read(name + ".ppm"), picture)) << name;
+    EXPECT_EQ(picture.width, 64) << name;
+    EXPECT_EQ(picture.height, 36) << name;
+    frames.push_back(picture);
+  }
+  for (std::size_t n = 1; n < frames.size(); ++n) EXPECT_NE(frames[n - 1].rgb, frames[n].rgb) << names[n];
 }
 
 TEST_F(FarmTest, TaskOfAKilledAgentIsRequeuedByTheOperatorsDisconnect) {

@@ -18,6 +18,22 @@ std::string FirstFileNamed(const std::string& dir, const std::string& base) {
   return found.empty() ? std::string() : platform::MergePath("", resolved, found.front().name, "");
 }
 
+int AdoptNumberedOutput(const std::string& dir, const std::string& base, std::uint32_t frame) {
+  if (!FirstFileNamed(dir, base).empty()) return 0;
+  const std::string resolved = platform::ResolvePath(dir);
+  for (const platform::DirEntry& entry : platform::FindFiles(platform::MergePath("", resolved, base + "*", ".*"))) {
+    const std::string& name = entry.name;
+    const std::size_t dot = name.find('.', base.size());
+    const std::string digits = name.substr(base.size(), dot == std::string::npos ? std::string::npos : dot - base.size());
+    if (digits.empty() || digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoull(digits) != frame)
+      continue;
+    const std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    return platform::RenameFile(platform::MergePath("", resolved, name, ""), platform::MergePath("", resolved, base, ext));
+  }
+  return 0;
+}
+
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

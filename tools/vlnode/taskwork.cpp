@@ -224,6 +224,11 @@ TaskOutcome TaskWork::RunCommand(WorkMonitor& monitor) {
     }
   }
   if (!child.ExitedCleanly()) return TaskError(tecRenderError);
+  // A renderer that appends the frame number to the output path (Blender)
+  // wrote indx0007 + 0007 + .png: the output takes its own name.
+  for (unsigned o = 1; o <= outputs_; ++o)
+    if (AdoptNumberedOutput(StageOutputDir(o), OutputFileBase(order_.frame), order_.frame) != 0)
+      return TaskError(tecTempDiskSpace);
   TaskOutcome outcome;
   outcome.cpuSeconds = static_cast<std::uint32_t>(std::lround(child.CpuSeconds()));
   // The master raises the job's memory need to what is reported; never beyond
