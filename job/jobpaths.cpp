@@ -1,6 +1,7 @@
 #include "job/jobpaths.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/files.h"
 #include "platform/path.h"
@@ -24,6 +25,10 @@ std::string ProcessDirName(std::uint16_t process, bool lower) {
 
 std::string OutputDirName(std::uint16_t output, bool lower) {
   return NumberedName(lower ? "output" : "OUTPUT", static_cast<std::int16_t>(output), 0);
+}
+
+std::string TaskLogFileName(std::uint16_t process, std::uint32_t index) {
+  return "proc" + std::to_string(process) + "-frame" + std::to_string(index) + ".log";
 }
 
 std::string OutputFileBase(std::uint32_t index) {

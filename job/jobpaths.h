@@ -18,6 +18,12 @@ std::string ProcessDirName(std::uint16_t process, bool lower = false);
 std::string OutputDirName(std::uint16_t output, bool lower = false);
 std::string OutputFileBase(std::uint32_t index);
 
+// The directory of a job's task logs (in the job directory) and the log
+// file of one task in it, named by numbers alone: "TASKLOGS",
+// "proc0-frame7.log".
+inline constexpr const char* kTaskLogDir = "TASKLOGS";
+std::string TaskLogFileName(std::uint16_t process, std::uint32_t index);
+
 // `dir` + "/" + `file`, each spelt as found on disk when it exists under
 // another case.
 std::string ResolveIn(const std::string& dir, const std::string& file);

@@ -1,5 +1,6 @@
 #include "log/savelog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <strings.h>
@@ -11,6 +12,7 @@
 #include "foundation/globals.h"
 #include "foundation/shareddir.h"
 #include "job/job.h"
+#include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 #include "log/joblog.h"
 #include "node/netpacket.h"
@@ -108,17 +110,50 @@ std::string RenderSummary(const std::vector<SummaryEntry>& table, std::uint32_t 
   return text + TableText(200);
 }
 
+// An errored task and the code of its last error.
+struct ErroredTask {
+  std::uint16_t process = 0;
+  std::uint32_t frame = 0;
+  std::uint32_t code = 0;
+};
+
+// For each task of `errors` that is errored and has a task log in the job
+// directory, its error and the log the node kept; nothing when none has.
+std::string TaskLogs(const Job& job, const std::vector<ErroredTask>& errors) {
+  std::string text;
+  for (const ErroredTask& e : errors) {
+    if (job._taskState(e.process, e.frame) != tsErrored) continue;
+    std::string path, log;
+    // The log's path is found without following a link out of the job directory.
+    if (JobPath(job.szName, std::string(kTaskLogDir) + "/" + TaskLogFileName(e.process, e.frame), path) != 0 ||
+        platform::ReadWholeFile(path, log) != 0)
+      continue;
+    text += TableText(318, static_cast<unsigned long>(e.frame), job.GetTaskDescription(e.process),
+                      static_cast<long>(e.code), TaskErrorText(e.code));
+    text += log;
+  }
+  return text.empty() ? text : TableText(317) + text;
+}
+
 // The whole formatted log of `job`, showing the events `filter` (' ' all).
+// The errors ('E') end with the task logs of the errored tasks.
 std::string FormattedLog(const Job& job, char filter) {
   std::string text = TableText(197, job.szName, job.SubmittedByMessage(), job.TaskList(), job.minVM);
   text += TableText(184);
   std::vector<SummaryEntry> table;
+  std::vector<ErroredTask> errors;
   cLogRead reader(job.szName);
   while (NextLogRecord(reader)) {
     if (filter != ' ' && reader.cEvent != filter) continue;
     // A requeue is no event for the reader of the log.
     if (reader.cEvent == 'E' && reader.lValue == tecUserCancel) continue;
     const auto process = static_cast<std::uint16_t>(reader.nProcess);
+    if (reader.cEvent == 'E' && filter == 'E') {
+      const auto same = [&](const ErroredTask& e) { return e.process == process && e.frame == reader.lFrame; };
+      const auto found = std::find_if(errors.begin(), errors.end(), same);
+      if (found == errors.end()) errors.push_back({process, reader.lFrame, reader.lValue});
+      else found->code = reader.lValue;
+    }
     if (reader.cEvent == 'C') {
       const Job::sProcInfo* proc = job._proc(process);
       if (proc && proc->type == ttRender) {
@@ -132,7 +167,7 @@ std::string FormattedLog(const Job& job, char filter) {
                  platform::DateString(reader.nDay, reader.nMonth, reader.nYear),
                  job.GetTaskDescription(process), StatusText(reader));
   }
-  return text + RenderSummary(table, job.Counts()[crRender].lTotal);
+  return text + RenderSummary(table, job.Counts()[crRender].lTotal) + TaskLogs(job, errors);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // do, and a restart counts the retries back from the event log.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <optional>
@@ -302,6 +304,43 @@ TEST_F(OperationsTest, ARetryCountedBackErrorsTheTaskAtTheSameErrorAsWithoutARes
   ASSERT_TRUE(Given(node));
   Fail(node, tecRenderError);
   EXPECT_EQ(job->_taskState(0, 0), tsErrored);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace farmtest;
+
+class ErrorsViewTest : public FarmFixture {};
+
+// The errors of a job end with the log its node kept of each errored task;
+// a log reached through a link out of the job directory is not read.
+TEST_F(ErrorsViewTest, ShowsTheTaskLogOfEachErroredTask) {
+  ::Job* job = AddJob("SHOT", Renders(3));
+  WriteLog("SHOT", Rec('A', 1, 0, "N1") + Rec('E', 1, 0, "N1", 28) + Rec('A', 2, 0, "N1") + Rec('E', 2, 0, "N1", 29));
+  ASSERT_EQ(ReadJobLog(job), 1);
+  platform::MakeDirectory(dir.File("SHOT/TASKLOGS"));
+  dir.Write("SHOT/TASKLOGS/proc0-frame1.log", "Command: false\nEnded: exit status 1\n");
+  const auto errors = [&] {
+    job->Log.cFilter = 'E';
+    char path[512];
+    job->Log.SaveLog(job, path, sizeof path, 1);
+    return dir.Read("LOGS.DIR/SHOT.TMP");
+  };
+  const std::string shown = errors();
+  EXPECT_NE(shown.find("Task logs of the errored tasks:\r\n\r\nFrame 1  Render  Error 28 - Error rendering frame\r\n"
+                       "Command: false\r\nEnded: exit status 1\r\n"),
+            std::string::npos)
+      << shown;
+  EXPECT_EQ(shown.find("Frame 2  Render"), std::string::npos) << shown;  // no log kept
+
+  testing_support::TempDir outside;
+  outside.Write("proc0-frame2.log", "secret");
+  platform::RemoveTree(dir.File("SHOT/TASKLOGS"));
+  ASSERT_EQ(symlink(outside.path().c_str(), dir.File("SHOT/TASKLOGS").c_str()), 0);
+  EXPECT_EQ(errors().find("secret"), std::string::npos);
+  EXPECT_EQ(errors().find("Task logs"), std::string::npos);
 }
 
 }  // namespace

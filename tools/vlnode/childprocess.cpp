@@ -14,7 +14,7 @@ extern char** environ;
 
 ChildProcess::~ChildProcess() { Stop(); }
 
-int ChildProcess::Start(const std::vector<std::string>& args, const std::string& dir) {
+int ChildProcess::Start(const std::vector<std::string>& args, const std::string& dir, const std::string& output) {
   if (args.empty() || args[0].empty()) return ENOENT;
   std::vector<char*> argv;
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -25,6 +25,10 @@ int ChildProcess::Start(const std::vector<std::string>& args, const std::string&
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  }
   if (!dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
   // Its own process group, so that stopping the task reaches what it started.
   posix_spawnattr_setpgroup(&attr, 0);
@@ -52,6 +56,10 @@ bool ChildProcess::Ended() {
   if (r == 0 || (r < 0 && errno == EINTR)) return false;
   pid_ = -1;
   exitedCleanly_ = r > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  endText_ = r <= 0                ? "lost (" + std::to_string(errno) + ")"
+             : WIFEXITED(status)   ? "exit status " + std::to_string(WEXITSTATUS(status))
+             : WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                   : "stopped";
   cpuSeconds_ = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
                 (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   peakMB_ = static_cast<unsigned>((usage.ru_maxrss + 1023) / 1024);  // ru_maxrss is in KB
@@ -68,4 +76,5 @@ void ChildProcess::Stop() {
     pid_ = -1;
   }
   exitedCleanly_ = false;
+  endText_ = "stopped";
 }

@@ -18,6 +18,7 @@
 #include "platform/spawn.h"
 #include "tools/common/commandfile.h"
 #include "tools/vlnode/agentfiles.h"
+#include "tools/vlnode/tasklog.h"
 #include "tools/vlnode/childprocess.h"
 #include "tools/vlnode/gifwriter.h"
 #include "tools/vlnode/image.h"
@@ -204,6 +205,14 @@ TaskOutcome TaskWork::RenderBuiltin(WorkMonitor& monitor) {
   return {};
 }
 
+void TaskWork::KeepTaskLog(const std::vector<std::string>& command, const std::string& ended,
+                           const std::string& output) const {
+  if (int err = WriteTaskLog(jobDir_, order_.process, order_.frame, TaskLogText(command, ended, output)))
+    std::fprintf(stderr, "vlnode %s: can't keep the log of task %u/%u of %s: %s\n", options_.name.c_str(),
+                 static_cast<unsigned>(order_.process), static_cast<unsigned>(order_.frame), order_.job.c_str(),
+                 platform::ErrorText(err).c_str());
+}
+
 TaskOutcome TaskWork::RunCommand(WorkMonitor& monitor) {
   std::string line;
   ReadCommandLine(CommandFilePath(jobDir_ + "/", order_.job), order_.process, line);
@@ -215,14 +224,22 @@ TaskOutcome TaskWork::RunCommand(WorkMonitor& monitor) {
   values.jobdir = jobDir_;
   for (unsigned o = 1; o <= outputs_; ++o) values.outputs.push_back(StageOutputBase(o));
   values.inputs = inputs_;
+  const std::vector<std::string> command = ExpandCommand(args, values);
+  const std::string outputFile = stage_ + "/task-output.txt";
   ChildProcess child;
-  if (child.Start(ExpandCommand(args, values), stage_) != 0) return TaskError(tecProcessNotFound);
+  if (int err = child.Start(command, stage_, outputFile)) {
+    KeepTaskLog(command, "not started: " + platform::ErrorText(err), "");
+    return TaskError(tecProcessNotFound);
+  }
   while (!child.Ended()) {
     if (!monitor.Wait(0)) {
       child.Stop();
       return Abandoned();
     }
   }
+  std::string output;
+  platform::ReadWholeFile(outputFile, output);
+  KeepTaskLog(command, child.EndText(), output);
   if (!child.ExitedCleanly()) return TaskError(tecRenderError);
   // A renderer that appends the frame number to the output path (Blender)
   // wrote indx0007 + 0007 + .png: the output takes its own name.

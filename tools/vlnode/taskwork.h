@@ -57,6 +57,10 @@ class TaskWork {
   TaskOutcome Render(WorkMonitor& monitor);
   TaskOutcome RenderBuiltin(WorkMonitor& monitor);
   TaskOutcome RunCommand(WorkMonitor& monitor);
+  // Keeps the log of the task in its job directory: `command`, how it
+  // `ended` and the tail of its `output`; a failure is only reported.
+  void KeepTaskLog(const std::vector<std::string>& command, const std::string& ended,
+                   const std::string& output) const;
   TaskOutcome Deliver(const std::string& root, std::uint16_t writeError, WorkMonitor& monitor);
   TaskOutcome Fetch(const std::string& root, WorkMonitor& monitor);
   TaskOutcome MakeMovie(WorkMonitor& monitor);
