@@ -25,6 +25,9 @@ foreach(program velmora vlnode vljob vlprobe vlctl)
   endif()
 endforeach()
 
+# The desktop master's HTML help.
+install(FILES ${PROJECT_SOURCE_DIR}/ui/help/velmora.html DESTINATION ${VL_DATA_DIR}/help)
+
 # tandrilo reads its picture, font and tune from the working directory: a
 # launcher in bin starts the program in the folder that holds them.
 set(VL_PROGRAM_DIR lib/velmora)

@@ -37,7 +37,7 @@ pass "Depends: $depends"
 # Contents: every file a farm needs, in its place.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 for path in ./usr/bin/velmora ./usr/bin/vlnode ./usr/bin/vljob ./usr/bin/vlprobe ./usr/bin/vlctl ./usr/bin/tandrilo \
-    ./usr/lib/velmora/tandrilo ./usr/share/velmora/tandrilo/tandrilo.pcx \
+    ./usr/lib/velmora/tandrilo ./usr/share/velmora/help/velmora.html ./usr/share/velmora/tandrilo/tandrilo.pcx \
     ./usr/share/velmora/tandrilo/GLYF.FON ./usr/share/velmora/tandrilo/TANDRILO.MOD \
     ./usr/share/man/man1/velmora.1.gz ./usr/share/man/man1/vlnode.1.gz ./usr/share/man/man1/vljob.1.gz \
     ./usr/share/man/man1/vlprobe.1.gz ./usr/share/man/man1/vlctl.1.gz ./usr/share/man/man1/tandrilo.1.gz \
