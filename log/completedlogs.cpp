@@ -44,7 +44,10 @@ std::string CompletedLogRowText(const CompletedLog& log) {
 int DeleteCompletedLog(const std::string& dir, const CompletedLog& log) {
   const std::string path = dir + "/" + log.file;
   if (platform::RegularFileModifiedNs(path) != log.modifiedNs) return -1;
-  return platform::RemoveFile(path);
+  const int err = platform::RemoveFile(path);
+  // Its task logs go with it.
+  if (err == 0) platform::RemoveTree(KeptTaskLogs(dir, log.file));
+  return err;
 }
 
 void ShowCompletedLogs(const std::string& dir, const std::vector<CompletedLog>& chosen) {

@@ -221,7 +221,41 @@ std::string KeptLogNumber(const std::string& fileName) {
   return ext.size() > 1 && AllDigits(ext.substr(1)) ? ext.substr(1) : std::string();
 }
 
+std::string KeptTaskLogs(const std::string& dir, const std::string& logFile) {
+  return dir + "/TASKLOGS.DIR/" + logFile;
+}
+
+namespace {
+
+// Removes the kept task logs whose formatted log is gone (aged out or
+// deleted from Completed Jobs).
+void DropOrphanedTaskLogs(const std::string& dir) {
+  const std::string taskLogs = dir + "/TASKLOGS.DIR";
+  for (const platform::DirEntry& entry : platform::FindFiles(taskLogs + "/*.*", platform::kAttrDirectory)) {
+    if (!(entry.attrib & platform::kAttrDirectory) || entry.name == "." || entry.name == "..") continue;
+    const auto log = platform::LookUp(dir + "/" + entry.name);
+    if (!log || (log->attrib & platform::kAttrDirectory)) platform::RemoveTree(taskLogs + "/" + entry.name);
+  }
+}
+
+// Moves the job's task logs, if it has any, beside its kept formatted log
+// `logFile`, replacing those of an older log of that name.
+void KeepTaskLogs(const Job& job, const std::string& dir, const std::string& logFile) {
+  std::string from;
+  if (JobPath(job.szName, kTaskLogDir, from) != 0 || !platform::IsDirectory(from)) return;
+  const std::string to = KeptTaskLogs(dir, logFile);
+  platform::MakeDirectory(dir + "/TASKLOGS.DIR");
+  platform::RemoveTree(to);
+  platform::RenameFile(from, to);
+}
+
+}  // namespace
+
 int AgeLogs(const std::string& dir, const char* name, std::uint16_t cutOff) {
+  struct DropOrphans {
+    const std::string& dir;
+    ~DropOrphans() { DropOrphanedTaskLogs(dir); }
+  } dropOrphans{dir};
   int highest = -1;
   for (const platform::DirEntry& entry : platform::FindFiles(dir + "/*.*")) {
     const std::string ext = KeptLogNumber(entry.name);
@@ -255,4 +289,5 @@ void cJobLog::SaveLog(Job* job, char* path, const int length, const int show) {
   // Written beside the old file and renamed over it, so a reader never sees
   // half a log.
   platform::ReplaceFile(file, DosText(FormattedLog(*job, filter)));
+  if (!show) KeepTaskLogs(*job, dir, platform::SplitPath(file).name + platform::SplitPath(file).ext);
 }

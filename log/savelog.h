@@ -35,9 +35,15 @@ std::uint16_t LogCutOffDate();
 // "TMP", or an extension that is not all digits.
 std::string KeptLogNumber(const std::string& fileName);
 
+// The task logs kept with the kept formatted log `logFile` ("JOB1.007") of
+// the logs directory `dir`: the directory TASKLOGS.DIR/JOB1.007 in it, where
+// the removal of a job moves its job directory's TASKLOGS.
+std::string KeptTaskLogs(const std::string& dir, const std::string& logFile);
+
 // Deletes from `dir` every file that is not a numbered log (no extension,
 // "TMP", any extension that is not all digits) and every numbered log last
-// changed before `cutOff`. Returns the next sequence number of the job
+// changed before `cutOff`, and the kept task logs of every log that is not
+// there any more. Returns the next sequence number of the job
 // `name`: one above its highest kept number, 0 when it has none or that is
 // 999 or more.
 int AgeLogs(const std::string& dir, const char* name, std::uint16_t cutOff);

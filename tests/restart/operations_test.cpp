@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "console/farmlists.h"
 #include "job/schedule.h"
 #include "job/schedulecandidates.h"
+#include "log/completedlogs.h"
 #include "log/restart.h"
+#include "log/savelog.h"
 #include "node/nodefiles.h"
 #include "platform/files.h"
 #include "tests/node/scripted_node.h"
@@ -341,6 +344,52 @@ TEST_F(ErrorsViewTest, ShowsTheTaskLogOfEachErroredTask) {
   ASSERT_EQ(symlink(outside.path().c_str(), dir.File("SHOT/TASKLOGS").c_str()), 0);
   EXPECT_EQ(errors().find("secret"), std::string::npos);
   EXPECT_EQ(errors().find("Task logs"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace farmtest;
+
+class KeptTaskLogsTest : public FarmFixture {
+ protected:
+  bool Kept(const std::string& log) const {
+    return std::filesystem::exists(dir.File("LOGS.DIR/TASKLOGS.DIR/" + log + "/proc0-frame1.log"));
+  }
+  // Removes the job `name` as the clean-up does when it is finished.
+  void Remove(const std::string& name, bool withTaskLog = true) {
+    ::Job* job = AddJob(name, Renders(2));
+    if (withTaskLog) {
+      platform::MakeDirectory(dir.File(name + "/TASKLOGS"));
+      dir.Write(name + "/TASKLOGS/proc0-frame1.log", "Ended: exit status 1\n");
+    }
+    job->MarkForRemoval();
+    Jobs.Cleanup();
+  }
+};
+
+// A removed job's task logs are kept beside its formatted log, under its
+// number, and go when that log goes.
+TEST_F(KeptTaskLogsTest, GoWithTheFormattedLogOfTheirJob) {
+  Remove("SHOT");
+  ASSERT_TRUE(std::filesystem::exists(dir.File("LOGS.DIR/SHOT.000")));
+  EXPECT_TRUE(Kept("SHOT.000"));
+  Remove("SHOT");
+  EXPECT_TRUE(Kept("SHOT.000"));
+  EXPECT_TRUE(Kept("SHOT.001"));
+  // The log aged out (or deleted by hand): the next ageing drops its task logs.
+  platform::RemoveFile(dir.File("LOGS.DIR/SHOT.000"));
+  Remove("OTHER", false);
+  EXPECT_FALSE(Kept("SHOT.000"));
+  EXPECT_TRUE(Kept("SHOT.001"));
+  // Completed Jobs deletes the log and its task logs together.
+  for (const CompletedLog& log : ListCompletedLogs(LogsDirectory()))
+    if (log.file == "SHOT.001") {
+      EXPECT_EQ(DeleteCompletedLog(LogsDirectory(), log), 0);
+    }
+  EXPECT_FALSE(Kept("SHOT.001"));
+  EXPECT_TRUE(std::filesystem::exists(dir.File("LOGS.DIR/OTHER.000")));
 }
 
 }  // namespace
