@@ -151,7 +151,11 @@ TEST_F(CompletedLogsTest, AFailedDeletionIsReported) {
     EXPECT_TRUE(deleteWithoutWriteRights()) << ::testing::PrintToString(shell->errorLines);
     chmod(logs.c_str(), 0755);
   } else {
+    // The child must still see the log, whatever the umask made of the
+    // directories and the file.
     ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(logs.c_str(), 0755), 0);
+    ASSERT_EQ(chmod((logs + "/JOB1.000").c_str(), 0644), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
