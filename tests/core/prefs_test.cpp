@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 
 #include "core/prefscheck.h"
 #include "core/prefscmdline.h"
@@ -17,30 +16,16 @@
 #include "platform/path.h"
 #include "platform/profile.h"
 #include "platform/program.h"
+#include "tests/support/columnview.h"
 #include "tests/support/scoped.h"
 #include "tests/support/settingsguard.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testing_support::ColumnMapView;
 using testing_support::SettingsGuard;
 using testing_support::TempDir;
-
-// Columns of a status window as a map; absent columns are shown.
-class FakeStatusView : public StatusView {
- public:
-  void AddJob(Job*) override {}
-  void RemoveJob(Job*) override {}
-  void UpdateJobDisplay(Job*) override {}
-  void SetNetStatus(int, int) override {}
-  Job* GetSelectedJob() override { return nullptr; }
-  int ColumnEnabled(int id, int on) override {
-    if (on >= 0) shown[id] = on != 0;
-    auto it = shown.find(id);
-    return it == shown.end() ? 1 : it->second;
-  }
-  std::map<int, bool> shown;
-};
 
 class PrefsTest : public ::testing::Test {
  protected:
@@ -68,7 +53,7 @@ TEST_F(PrefsTest, WithoutSettingsFileTheDefaultsHold) {
   EXPECT_EQ(bCanProcessJobs, 1);
   EXPECT_EQ(bCanAddJobs, 1);
 
-  FakeStatusView view;
+  ColumnMapView view;
   cPrefs prefs(PREF_FILE | PREF_DISPLAY, &view);
   prefs.PutProgPrefs(PREF_DISPLAY);
   for (int id : {202, 203, 210, 211, 212, 410, 220, 221, 222, 420, 231, 430, 241})
@@ -224,7 +209,7 @@ TEST_F(PrefsTest, ProcessJobsCommandSavesTheStartGroup) {
 }
 
 TEST_F(PrefsTest, DisplayGroupReadsAndSetsTheColumns) {
-  FakeStatusView view;
+  ColumnMapView view;
   view.shown = {{202, false}, {204, true}, {203, true}, {205, false}, {211, false}, {221, true},
                 {231, false}, {241, true}};
   cPrefs prefs(PREF_PROG | PREF_DISPLAY, &view);
@@ -263,7 +248,7 @@ int acceptingDialog(cPrefs& prefs) {
 }
 
 TEST_F(PrefsTest, AcceptedDialogWritesTheFileAndAppliesAllButTheNetPath) {
-  FakeStatusView view;
+  ColumnMapView view;
   WinApp::szNetDir = "/srv/render/";
   cPrefs prefs(PREF_ALL, &view);
   EXPECT_EQ(prefs.AskUser(PREF_ALL), 0);  // no dialog installed

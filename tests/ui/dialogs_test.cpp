@@ -25,6 +25,7 @@
 #include "job/jobwriter.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "tests/support/columnview.h"
 #include "tests/support/renderjob.h"
 #include "tests/support/scoped.h"
 #include "tests/support/settingsguard.h"
@@ -40,23 +41,8 @@
 
 namespace {
 
+using testing_support::ColumnMapView;
 using testing_support::TempDir;
-
-// The job status window as the settings see it: which columns are shown.
-class FakeStatusView : public StatusView {
- public:
-  void AddJob(Job*) override {}
-  void RemoveJob(Job*) override {}
-  void UpdateJobDisplay(Job*) override {}
-  void SetNetStatus(int, int) override {}
-  Job* GetSelectedJob() override { return nullptr; }
-  int ColumnEnabled(int id, int on) override {
-    if (on >= 0) shown[id] = on != 0;
-    auto it = shown.find(id);
-    return it == shown.end() ? 1 : it->second;
-  }
-  std::map<int, bool> shown;
-};
 
 // The status window's widget: counts the column-change messages it gets.
 class MessageCounter : public QWidget {
@@ -136,7 +122,7 @@ struct Farm {
   testing_support::ScopedShell shell;
   TempDir shared, settings;
   std::string editor;
-  FakeStatusView status;
+  ColumnMapView status;
   MessageCounter statusWindow;
 };
 

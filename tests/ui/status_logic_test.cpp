@@ -11,6 +11,7 @@
 #include "foundation/shell.h"
 #include "job/job.h"
 #include "job/jobcont.h"
+#include "tests/support/columnview.h"
 #include "ui/fieldlayout.h"
 #include "ui/jobrows.h"
 #include "ui/rowdrag.h"
@@ -313,14 +314,9 @@ std::vector<FieldSlot> StatusFields() {
 }
 
 // The column states as the settings record sets them.
-class SlotView : public StatusView {
+class SlotView : public testing_support::ColumnsOnlyView {
  public:
   explicit SlotView(std::vector<FieldSlot>& slots) : slots_(slots) {}
-  void AddJob(Job*) override {}
-  void RemoveJob(Job*) override {}
-  void UpdateJobDisplay(Job*) override {}
-  void SetNetStatus(int, int) override {}
-  Job* GetSelectedJob() override { return nullptr; }
   int ColumnEnabled(int id, int on) override {
     FieldSlot* s = Find(id);
     if (!s) return 0;
