@@ -86,11 +86,7 @@ class DialogWidget : public QWidget, public kit::AttributeHolder {
  protected:
   // The one place where Qt events become this dialog's messages.
   bool event(QEvent* e) override {
-    if (e->type() == MessageEvent::Type()) {
-      auto* m = static_cast<MessageEvent*>(e);
-      m->result = Dispatch(m->msg, m->wParam, m->lParam);
-      return true;
-    }
+    if (DeliverMessage(e, [this](unsigned msg, WPARAM w, LPARAM l) { return Dispatch(msg, w, l); })) return true;
     switch (e->type()) {
       case QEvent::Paint: {
         QBrush brush = kit_ ? Request(this, this, kit::kDialog, kit::kPartWhole, stored()).brush : background_;

@@ -63,11 +63,7 @@ class DocWindowWidget : public QWidget {
 
  protected:
   bool event(QEvent* e) override {
-    if (e->type() == MessageEvent::Type()) {
-      auto* m = static_cast<MessageEvent*>(e);
-      m->result = Dispatch(m->msg, m->wParam, m->lParam);
-      return true;
-    }
+    if (DeliverMessage(e, [this](unsigned msg, WPARAM w, LPARAM l) { return Dispatch(msg, w, l); })) return true;
     switch (e->type()) {
       case QEvent::Paint:
         Dispatch(WM_ERASEBKGND, 0, 0);

@@ -22,6 +22,17 @@ class MessageEvent : public QEvent {
   LRESULT result = 0;  // what the receiver answered; 0 when nobody did
 };
 
+// When `e` is a MessageEvent, hands it to `procedure` (msg, wParam, lParam),
+// keeps the answer in the event and returns true; false for any other event.
+// A window class's event() starts with it.
+template <class Procedure>
+bool DeliverMessage(QEvent* e, Procedure&& procedure) {
+  if (e->type() != MessageEvent::Type()) return false;
+  auto* m = static_cast<MessageEvent*>(e);
+  m->result = procedure(m->msg, m->wParam, m->lParam);
+  return true;
+}
+
 // Delivers the message to `window` at once and returns its answer (0 when
 // `window` is null or doesn't handle it).
 LRESULT SendMessage(QWidget* window, unsigned msg, WPARAM wParam, LPARAM lParam);
