@@ -6,11 +6,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "resources/genfiles.h"
 
 namespace {
 
@@ -212,11 +213,9 @@ std::string BuildFont(const std::vector<Glyph>& glyphs) {
 }
 
 bool ReadGlyphs(const char* path, std::vector<Glyph>& glyphs) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "%s: error: can't read the glyphs\n", path);
-    return false;
-  }
+  std::string content;
+  if (!gen::ReadInput(path, "glyphs", content)) return false;
+  std::istringstream in(content);
   auto fail = [&](int line, const std::string& message) {
     std::fprintf(stderr, "%s:%d: error: %s\n", path, line, message.c_str());
     return false;
@@ -247,10 +246,7 @@ bool ReadGlyphs(const char* path, std::vector<Glyph>& glyphs) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s GLYPHS.txt OUTPUT.cpp\n", argv[0]);
-    return 2;
-  }
+  if (!gen::TwoFiles(argc, argv, "GLYPHS.txt")) return 2;
   std::vector<Glyph> glyphs;
   if (!ReadGlyphs(argv[1], glyphs)) return 1;
   const std::string font = BuildFont(glyphs);
@@ -260,12 +256,5 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i < font.size(); ++i)
     out << (i % 20 ? "" : "\n   ") << ' ' << static_cast<unsigned>(static_cast<unsigned char>(font[i])) << ',';
   out << "\n};\nconst std::size_t kLedFontSize = " << font.size() << ";\n\n}  // namespace resources\n";
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "%s: error: can't write the output\n", argv[2]);
-    return 1;
-  }
-  return 0;
+  return gen::WriteOutput(argv[2], out.str()) ? 0 : 1;
 }

@@ -4,10 +4,10 @@
 // template) fails the build with "SCRIPT.rc:LINE: error: ..." on stderr.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "resources/genfiles.h"
 #include "resources/rcscript.h"
 
 namespace {
@@ -34,18 +34,9 @@ std::string Escape(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s SCRIPT.rc OUTPUT.cpp\n", argv[0]);
-    return 2;
-  }
-  std::ifstream in(argv[1], std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "%s: error: can't read the script\n", argv[1]);
-    return 1;
-  }
-  std::ostringstream content;
-  content << in.rdbuf();
-  const std::string script = content.str();
+  if (!gen::TwoFiles(argc, argv, "SCRIPT.rc")) return 2;
+  std::string script;
+  if (!gen::ReadInput(argv[1], "script", script)) return 1;
 
   rc::Error error;
   std::vector<rc::StringResource> strings = rc::ParseScript(script, error).strings;
@@ -72,13 +63,5 @@ int main(int argc, char** argv) {
     start = end;
   }
   out << "    \"\";\nconst std::size_t kScriptSize = " << script.size() << ";\n\n}  // namespace resources\n";
-
-  std::ofstream file(argv[2], std::ios::binary | std::ios::trunc);
-  file << out.str();
-  file.close();
-  if (!file) {
-    std::fprintf(stderr, "%s: error: can't write the output\n", argv[2]);
-    return 1;
-  }
-  return 0;
+  return gen::WriteOutput(argv[2], out.str()) ? 0 : 1;
 }
