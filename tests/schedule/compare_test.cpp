@@ -13,6 +13,7 @@
 #include "job/schedule.h"
 #include "tests/schedule/farm.h"
 #include "tests/schedule/oracle.h"
+#include "tests/support/globalsguard.h"
 #include "tests/support/scoped.h"
 #include "tests/support/tempdir.h"
 
@@ -84,7 +85,8 @@ jobwriter::JobSpec RandomJob(Random& rng) {
   return job;
 }
 
-FarmSpec RandomFarm(Random& rng) {
+// With `declaring`, some nodes also declare their capabilities.
+FarmSpec RandomFarm(Random& rng, bool declaring = false) {
   FarmSpec farm;
   const int jobs = rng.Int(1, 4);
   for (int j = 0; j < jobs; ++j) {
@@ -116,6 +118,8 @@ FarmSpec RandomFarm(Random& rng) {
     node.name = SomeCase(rng, names[static_cast<std::size_t>(n)]);
     node.rating = static_cast<std::uint16_t>(rng.Int(100, 1000));
     node.caps = static_cast<std::uint32_t>(rng.Chance(75) ? 1 : 0) | (rng.Chance(50) ? 6u : 0u);
+    if (declaring && rng.Chance(60))
+      node.caps |= capDeclares | (rng.Chance(50) ? capStores : 0u) | (rng.Chance(50) ? capRecords : 0u);
     node.ram = static_cast<std::uint16_t>(rng.Int(1, 40));
     node.virtMem = static_cast<std::uint16_t>(rng.Int(4, 64));
     node.state = rng.Chance(85) ? ACTIVE : INACTIVE;
@@ -143,7 +147,9 @@ Events DrawEvents(Random& rng, const FarmSpec& spec) {
   return events;
 }
 
-void Apply(Farm& farm, const Events& events) {
+// With `failing`, nodes also fail tasks as a broken renderer does (28) and
+// give back what they can't do (2).
+void Apply(Farm& farm, const Events& events, bool failing = false) {
   farm.Enter();
   farm.TakePackets();
   for (std::size_t n = 0; n < events.nodeRolls.size(); ++n) {
@@ -153,7 +159,8 @@ void Apply(Farm& farm, const Events& events) {
       if (roll < 50) {
         node.TaskComplete(static_cast<unsigned long>(roll));
       } else if (roll < 72) {
-        node.AbortTask(roll < 60 ? 7 : roll < 65 ? 24 : 12);
+        if (failing) node.AbortTask(roll < 55 ? 7 : roll < 60 ? 24 : roll < 66 ? 28 : roll < 69 ? 2 : 12);
+        else node.AbortTask(roll < 60 ? 7 : roll < 65 ? 24 : 12);
       } else {
         continue;  // still rendering
       }
@@ -226,6 +233,51 @@ TEST_P(CompareTest, SchedulerChoosesAndChangesWhatTheLiteralSearchDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Farms, CompareTest, ::testing::Range(0u, kShards));
+
+// The same with retries (a retry offered to another idle node first), nodes
+// barred after errors in a row, nodes declaring what they can do and types
+// given back with code 2.
+class CompareOperationsTest : public CompareTest {
+ protected:
+  testing_support::GlobalsGuard globals;
+};
+
+TEST_P(CompareOperationsTest, SchedulerChoosesAndChangesWhatTheLiteralSearchDoes) {
+  int handedOut = 0;
+  for (unsigned seed = GetParam() * kFarmsPerShard + 1; seed <= (GetParam() + 1) * kFarmsPerShard; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Random rng(seed);
+    WinApp::wRetries = static_cast<std::uint16_t>(rng.Int(0, 3));
+    WinApp::wNodeFailLimit = static_cast<std::uint16_t>(rng.Int(0, 3));
+    const FarmSpec spec = RandomFarm(rng, true);
+    testing_support::TempDir dirLiteral, dirFast;
+    Farm literal(dirLiteral.Dir(), spec);
+    Farm fast(dirFast.Dir(), spec);
+    Scheduler scheduler;
+    ASSERT_TRUE(literal.ok() && fast.ok()) << literal.error << fast.error;
+    const int steps = rng.Int(4, 16);
+    for (int step = 0; step < steps; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      ScheduleSettings settings;
+      settings.bJobOrder = rng.Chance(50) ? 1 : 0;
+      literal.Enter();
+      const int literalNext = oracle::ScheduleTasks(literal.jobs, literal.nodes, settings);
+      fast.Enter();
+      const int fastNext = scheduler.ScheduleTasks(fast.jobs, fast.nodes, settings);
+      ASSERT_EQ(Difference(literal, fast), "");
+      ASSERT_EQ(fastNext, literalNext);
+      for (Node* node = fast.nodes.Head(); node; node = NodeContainer::Next(node)) {
+        handedOut += node->bState == PROCESSING;
+      }
+      const Events events = DrawEvents(rng, spec);
+      Apply(literal, events, true);
+      Apply(fast, events, true);
+    }
+  }
+  EXPECT_GT(handedOut, 600);
+}
+
+INSTANTIATE_TEST_SUITE_P(Farms, CompareOperationsTest, ::testing::Range(0u, kShards));
 
 }  // namespace
 }  // namespace schedtest
