@@ -290,7 +290,8 @@ TaskOutcome TaskWork::MakeMovie(WorkMonitor& monitor) {
   const std::vector<std::string> frames = Present(inputs_);
   if (frames.empty()) return TaskError(tecFrameNotFound);
   const std::string dir = SlotDir(options_.store, 1);
-  const std::string name = order_.job + (order_.frame ? "-" + std::to_string(order_.frame) : "");
+  std::string name = order_.job;
+  if (order_.frame) name.append("-").append(std::to_string(order_.frame));
   if (MakeDirectories(dir) != 0) return TaskError(tecOutputWriteError);
 
   const std::string ffmpeg = options_.movie == AgentOptions::Movie::Gif ? "" : FindOnPath("ffmpeg");
