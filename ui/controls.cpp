@@ -86,6 +86,7 @@ QWidget* CreateKitControl(const rc::DialogItem& item, const QString& text, QWidg
   if (name == "CPStatic") {
     auto* label = new kit::KitStatic(parent);
     label->setText(text);
+    label->setAlignment(HorizontalAlignment(item.style & rc::SS_TYPEMASK));
     if ((item.style & rc::SS_TYPEMASK) == rc::SS_ICON) label->SetBitmap(label, LoadImage(text));
     return label;
   }

@@ -1,6 +1,6 @@
 // The control kit: attribute requests answered by the parent and defaults
 // kept, no extra paint from answers, the meter's colours by pixel probes,
-// radio groups and check boxes.
+// static texts aligned as their style asks, radio groups and check boxes.
 #include <QLabel>
 #include <QtTest>
 
@@ -35,6 +35,8 @@ const char kScript[] =
     "  CONTROL \"Four\", 34, \"CPRadioButton\", WS_CHILD | WS_VISIBLE, 4, 88, 50, 10\n"
     "  CONTROL \"Five\", 35, \"CPRadioButton\", WS_CHILD | WS_VISIBLE, 4, 100, 50, 10\n"
     "  CONTROL \"Check\", 50, \"CPCheckBox\", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 100, 40, 50, 10\n"
+    "  CONTROL \"Mid\", 12, \"CPStatic\", SS_CENTER | WS_CHILD | WS_VISIBLE, 100, 64, 90, 10\n"
+    "  CONTROL \"Mid\", 13, \"CPStatic\", SS_RIGHT | WS_CHILD | WS_VISIBLE, 100, 76, 90, 10\n"
     "END\n";
 
 // What the test's dialog procedure answers and saw.
@@ -55,7 +57,7 @@ ui::LRESULT KitProc(QWidget* dialog, unsigned msg, ui::WPARAM wParam, ui::LPARAM
   const unsigned kind = ui::HIWORD(static_cast<std::uintmax_t>(lParam)), part = ui::LOWORD(static_cast<std::uintmax_t>(lParam));
   answers.requests.push_back({ui::ControlId(control), kind << 16 | part});
   if (kind == kit::kDialog && answers.answerDialog) kit::CPSetCtlBrush(dialog, QBrush(kBlack));
-  if (kind == kit::kStaticText && ui::ControlId(control) == 10) {
+  if (kind == kit::kStaticText && ui::ControlId(control) != 11) {
     kit::CPSetCtlBrush(control, QBrush(kBlack));
     kit::CPSetCtlFont(control, &answers.led, kGreen);
   }
@@ -133,6 +135,32 @@ class KitTest : public QObject {
     QVERIFY(asked(10, kit::kStaticText << 16));
     QVERIFY(asked(20, kit::kMeter << 16 | kit::kPartMeterDone));
     QVERIFY(asked(20, kit::kMeter << 16 | kit::kPartMeterLeft));
+  }
+
+  // The text's margins inside the control: left-aligned at the left edge,
+  // centred with equal margins, right-aligned at the right edge. An LED glyph's
+  // advance ends in a blank dot column, so the ink of a centred text sits up
+  // to a pixel left of the middle, one more for the halving.
+  void staticTextsAlignAsTheirStyleAsks_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("alignment");
+    QTest::newRow("left") << 10 << int(Qt::AlignLeft);
+    QTest::newRow("centre") << 12 << int(Qt::AlignHCenter);
+    QTest::newRow("right") << 13 << int(Qt::AlignRight);
+  }
+  void staticTextsAlignAsTheirStyleAsks() {
+    QFETCH(int, id);
+    QFETCH(int, alignment);
+    const QImage image = vl_test::Grab(dialog_.get()).copy(ui::GetDlgItem(dialog_.get(), id)->geometry());
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == kGreen) left = std::min(left, x), right = std::max(right, x);
+    QVERIFY(right >= 0);
+    const int before = left, after = image.width() - 1 - right;
+    if (alignment == Qt::AlignLeft) QVERIFY2(before <= 2 && after > 10, qPrintable(QString("%1 %2").arg(before).arg(after)));
+    if (alignment == Qt::AlignHCenter) QVERIFY2(std::abs(before - after) <= 2, qPrintable(QString("%1 %2").arg(before).arg(after)));
+    if (alignment == Qt::AlignRight) QVERIFY2(after <= 2 && before > 10, qPrintable(QString("%1 %2").arg(before).arg(after)));
   }
 
   void anUnansweredDialogKeepsTheKitsGrey() {

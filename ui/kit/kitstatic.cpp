@@ -12,6 +12,11 @@ void KitStatic::setText(const QString& text) {
   update();
 }
 
+void KitStatic::setAlignment(Qt::Alignment horizontal) {
+  horizontal_ = horizontal;
+  update();
+}
+
 void KitStatic::paintEvent(QPaintEvent*) {
   Attributes a = AttributesOf(kPartWhole);
   QPainter p(this);
@@ -26,7 +31,7 @@ void KitStatic::paintEvent(QPaintEvent*) {
   p.setPen(a.textColor);
   // A text wraps only where a second line shows; a one-line label is cut at its end instead.
   const bool wrap = height() >= 2 * QFontMetrics(a.font).height();
-  p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0), text_);
+  p.drawText(rect(), horizontal_ | Qt::AlignTop | (wrap ? Qt::TextWordWrap : 0), text_);
 }
 
 }  // namespace kit
