@@ -29,7 +29,7 @@ int Node::AttachNode() {
   std::string inPath = NodeFilePath(szName, kExtIn);
   {
     platform::SharedFile in;
-    int err = platform::LookUp(inPath) ? EEXIST : in.Create(inPath, platform::SharedFile::Mode::Read);
+    int err = NodeFileExists(szName, kExtIn) ? EEXIST : in.Create(inPath, platform::SharedFile::Mode::Read);
     if (err) {
       UserError(270, err, platform::ErrorText(err), szName, inPath);
       return 0;

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/dosname.h"
@@ -31,9 +35,38 @@ Node* NodeContainer::AddNewNode(const char* name) {
   return node;
 }
 
+namespace {
+
+// The files of the shared directory whose extension is one of `exts`, from
+// one listing that also fills `index` with every name in the directory.
+std::vector<platform::DirEntry> ListSharedDir(NodeFileIndex& index, std::initializer_list<const char*> exts) {
+  std::vector<std::string> patterns;
+  for (const char* ext : exts) patterns.push_back(std::string("*.") + ext);
+  std::vector<platform::DirEntry> found;
+  platform::FindFilesWhere(
+      platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", ""),
+      [&](std::string_view name) {
+        index.Add(name);
+        return std::any_of(patterns.begin(), patterns.end(),
+                           [name](const std::string& pattern) { return platform::WildcardMatch(pattern, name); });
+      },
+      [&found](const std::string&, const platform::DirEntry& entry) {
+        found.push_back(entry);
+        return true;
+      });
+  return found;
+}
+
+}  // namespace
+
 void NodeContainer::SearchNewNodes() {
-  std::vector<platform::DirEntry> found =
-      platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ".NEW"));
+  // The names of this listing serve every node-file look-up until the cycle's
+  // clean-up, so that no look-up of an absent file lists the directory again.
+  cycleIndex_ = std::make_unique<NodeFileIndex>();
+  std::vector<platform::DirEntry> found = ListSharedDir(*cycleIndex_, {kExtNew});
+  UseNodeFileIndex(cycleIndex_.get());
+  std::unordered_map<std::string, Node*> byName;
+  for (Node* node = Head(); node; node = Next(node)) byName.emplace(node->szName, node);
   // In name order, so that of several new nodes of equal rating the one
   // first by name comes first, whatever order the directory keeps.
   std::sort(found.begin(), found.end(),
@@ -48,7 +81,8 @@ void NodeContainer::SearchNewNodes() {
       refused.insert(name);
       continue;
     }
-    Node* node = (*this)[name.c_str()];
+    auto known = byName.find(name);
+    Node* node = known == byName.end() ? nullptr : known->second;
     // A node known by that name was restarted: its earlier session ends here
     // and is removed in this cycle.
     if (node && !node->bDisconnecting) node->RegisteredAgain();
@@ -57,6 +91,7 @@ void NodeContainer::SearchNewNodes() {
     if (node) continue;
     node = AddNewNode(name.c_str());
     if (!node) UserError(292, name);
+    if (node) byName.emplace(node->szName, node);
     if (node && node->AttachNode()) {
       MoveByRating(node);
     } else {
@@ -71,25 +106,25 @@ void NodeContainer::SearchNewNodes() {
 void NodeContainer::ReleaseStrandedNodes() {
   // NAME.NOD and NAME.IN are only ever made by a master: at start-up, either
   // one is left by an earlier run.
+  NodeFileIndex index;
   std::set<std::string> names;
-  for (const char* ext : {kExtNod, kExtIn})
-    for (const platform::DirEntry& entry :
-         platform::FindFiles(platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "*", ext)))
-      names.insert(platform::SplitPath(entry.name).name);
+  for (const platform::DirEntry& entry : ListSharedDir(index, {kExtNod, kExtIn}))
+    names.insert(platform::SplitPath(entry.name).name);
+  UseNodeFileIndex(&index);
   for (const std::string& name : names) {
     if (!IsDosName(name.c_str()) || (*this)[name.c_str()]) continue;
     // A node that registered again while no master ran, or whose
     // registration an earlier run was killed in the middle of accepting
     // (NAME.IN made, NAME.NEW not yet renamed): the earlier session's files
     // go, so that the registration attaches.
-    if (platform::LookUp(NodeFilePath(name.c_str(), kExtNew)) ||
-        !platform::LookUp(NodeFilePath(name.c_str(), kExtNod))) {
+    if (NodeFileExists(name.c_str(), kExtNew) || !NodeFileExists(name.c_str(), kExtNod)) {
       DeleteNodeFiles(name.c_str(), NodeFileSet::MadeByMaster);
       continue;
     }
     UserError(298, name);
     DeleteNodeFiles(name.c_str());
   }
+  UseNodeFileIndex(nullptr);
 }
 
 void NodeContainer::MoveByRating(Node* node) {
@@ -101,6 +136,11 @@ void NodeContainer::MoveByRating(Node* node) {
 void NodeContainer::ServiceNodes() {
   // Disconnecting does not unlink a node, so the indexes stay valid.
   for (long i = 0; i < lCount; ++i) GetPtr(i)->ServiceNode();
+}
+
+void NodeContainer::EndCycleIndex() {
+  UseNodeFileIndex(nullptr);
+  cycleIndex_.reset();
 }
 
 bool NodeContainer::RemoveIfDisconnecting(long i) {
@@ -122,6 +162,7 @@ void NodeContainer::UpdateNodeWindows() {
 }
 
 void NodeContainer::Cleanup() {
+  EndCycleIndex();
   for (long i = 0; i < lCount;) {
     if (RemoveIfDisconnecting(i)) continue;
     GetPtr(i)->bChanged = false;
@@ -153,34 +194,47 @@ int NodeContainer::DisconnectSelectedNode() {
 }
 
 int NodeContainer::DisconnectAllNodes() {
+  // One listing serves the look-ups of every node's files.
+  NodeFileIndex index;
+  ListSharedDir(index, {kExtNew});
+  UseNodeFileIndex(&index);
+  const int result = DisconnectEveryNode();
+  UseNodeFileIndex(nullptr);
+  return result;
+}
+
+int NodeContainer::DisconnectEveryNode() {
   int result = 1;
   const char* title = platform::LoadString(190);
   AskMultiple(nullptr, nullptr, AM_RESET);
   // Nodes answered No stay; every other node is disconnected. The list is
   // walked afresh after each question, since poll cycles may remove nodes
-  // while it is up.
-  std::vector<const Node*> kept;
-  auto pending = [&]() -> Node* {
-    for (Node* node = Head(); node; node = Next(node))
-      if (!node->bDisconnecting && std::find(kept.begin(), kept.end(), node) == kept.end()) return node;
+  // while it is up; disconnecting a node without one unlinks nothing, so
+  // the walk goes on after it.
+  std::unordered_set<const Node*> kept;
+  auto pending = [&](Node* from) -> Node* {
+    for (Node* node = from; node; node = Next(node))
+      if (!node->bDisconnecting && !kept.count(node)) return node;
     return nullptr;
   };
-  while (Node* node = pending()) {
+  Node* from = Head();
+  while (Node* node = pending(from)) {
     if (!node->bHasTask) {
       node->DisconnectNode(tecUserCancel);
+      from = Next(node);
       continue;
     }
     const std::string name = node->szName;
     int answer = AskMultiple(title, platform::TableText(191, name.c_str()).c_str(), AM_MULTIPLE);
+    from = Head();
     if (answer < 0) return 0;  // Cancel: the remaining nodes are not touched
     if (!StillListed(*this, node, name) || node->bDisconnecting) continue;
     if (answer > 0) {
       node->DisconnectNode(tecUserCancel);
     } else {
       result = 0;
-      kept.push_back(node);
+      kept.insert(node);
     }
   }
   return result;
 }
-

@@ -4,11 +4,13 @@
 // attaches the nodes that registered, services every node, redraws the
 // changed ones and removes the disconnected. Nodes are made by the shell in
 // use (a node window in the desktop shell) and owned by the container.
+#include <memory>
 #include <set>
 #include <string>
 
 #include "base/list.h"
 #include "node/node.h"
+#include "node/nodefilepaths.h"
 
 class NodeContainer : public tDList<Node> {
  public:
@@ -50,6 +52,14 @@ class NodeContainer : public tDList<Node> {
   // Moves `node` in front of every node of lower rating before it.
   void MoveByRating(Node* node);
 
+  // DisconnectAllNodes with the look-ups served by an index.
+  int DisconnectEveryNode();
+  // Stops the node-file look-ups using the index of the cycle's listing.
+  void EndCycleIndex();
+
+  // The names of the shared directory in this cycle's listing, from the
+  // search for new nodes to the clean-up.
+  std::unique_ptr<NodeFileIndex> cycleIndex_;
   // Names refused in the last search, so each refusal is reported once.
   std::set<std::string> refusedNames_;
 };

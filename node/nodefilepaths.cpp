@@ -1,10 +1,14 @@
 #include "node/nodefilepaths.h"
 
+#include <sys/stat.h>
+
+#include <cctype>
 #include <cerrno>
 
 #include "base/dosname.h"
 #include "foundation/globals.h"
 #include "foundation/usererror.h"
+#include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
 
@@ -12,8 +16,47 @@ std::string SpeltNodeFilePath(const char* name, const char* ext) {
   return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, name, ext);
 }
 
+namespace {
+
+const NodeFileIndex* inUse = nullptr;
+
+std::string Upper(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The node file `name` + `ext` spelt as on disk, or as spelt when it does not
+// exist; `listed` is false when it is known to exist in no case.
+std::string Resolve(const char* name, const char* ext, bool& listed) {
+  std::string spelt = SpeltNodeFilePath(name, ext);
+  listed = true;
+  if (!inUse) return platform::ResolvePath(spelt);
+  struct stat st;
+  if (::lstat(spelt.c_str(), &st) == 0) return spelt;
+  const platform::PathParts parts = platform::SplitPath(spelt);
+  listed = inUse->Holds(parts.name + parts.ext);
+  // Only a name the listing held in another case is looked for on disk.
+  return listed ? platform::FindOtherCase(spelt).value_or(spelt) : spelt;
+}
+
+}  // namespace
+
+void NodeFileIndex::Add(std::string_view name) { upper_.insert(Upper(name)); }
+
+bool NodeFileIndex::Holds(std::string_view name) const { return upper_.count(Upper(name)) != 0; }
+
+void UseNodeFileIndex(const NodeFileIndex* index) { inUse = index; }
+
 std::string NodeFilePath(const char* name, const char* ext) {
-  return platform::ResolvePath(SpeltNodeFilePath(name, ext));
+  bool listed;
+  return Resolve(name, ext, listed);
+}
+
+bool NodeFileExists(const char* name, const char* ext) {
+  bool listed;
+  std::string path = Resolve(name, ext, listed);
+  return listed && platform::LookUp(path).has_value();
 }
 
 void DeleteNodeFiles(const char* name, NodeFileSet files) {

@@ -2,6 +2,8 @@
 // A node's four files in the master's shared directory: their paths and their
 // deletion.
 #include <string>
+#include <string_view>
+#include <unordered_set>
 
 #include "node/nodefiles.h"
 
@@ -10,6 +12,26 @@
 std::string SpeltNodeFilePath(const char* name, const char* ext);
 // The same path, spelled as on disk when a file of that name exists in another case.
 std::string NodeFilePath(const char* name, const char* ext);
+
+// The names in the shared directory, taken from one listing, so that looking
+// up a node file that does not exist as spelt costs no listing of its own.
+// While an index is in use, a file absent as spelt is looked for in another
+// case only when the listing held a name of that spelling in some case.
+class NodeFileIndex {
+ public:
+  // Keeps `name` (as listed) in the index.
+  void Add(std::string_view name);
+  // True when the listing held `name` in some case.
+  bool Holds(std::string_view name) const;
+
+ private:
+  std::unordered_set<std::string> upper_;
+};
+
+// Makes the node-file look-ups use `index` (not owned) until it is set to null.
+void UseNodeFileIndex(const NodeFileIndex* index);
+// True when the node file `name` + `ext` exists in some case.
+bool NodeFileExists(const char* name, const char* ext);
 
 // Which of a node's files DeleteNodeFiles deletes.
 enum class NodeFileSet {
