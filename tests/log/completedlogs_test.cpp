@@ -138,6 +138,7 @@ TEST_F(CompletedLogsTest, DeletingAsksForEachAndStopsAtCancel) {
 }
 
 TEST_F(CompletedLogsTest, AFailedDeletionIsReported) {
+  constexpr int kCannotReach = 77;
   WriteLog("JOB1.000", 3, 1, 9, 0);
   const CompletedLog log = Listed("JOB1.000");
   // A directory this process may read but not write. Root may write
@@ -160,10 +161,16 @@ TEST_F(CompletedLogsTest, AFailedDeletionIsReported) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       const bool dropped = setgid(65534) == 0 && setuid(65534) == 0;
+      // A root whose parents deny others their search right (a private
+      // chroot) hides the log from the child: that says nothing of the code.
+      struct stat seen;
+      if (dropped && lstat((logs + "/" + log.file).c_str(), &seen) != 0) _exit(kCannotReach);
       _exit(dropped && deleteWithoutWriteRights() ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == kCannotReach)
+      GTEST_SKIP() << "an unprivileged process can't reach " << logs << " on this machine";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
   EXPECT_TRUE(Exists("JOB1.000"));
