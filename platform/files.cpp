@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -46,9 +47,11 @@ int WriteAll(int fd, const std::string& data) {
   return 0;
 }
 
-// Removes everything inside the open directory `dirFd` (which it closes),
-// never following a symbolic link: links are unlinked as links.
-int RemoveContents(int dirFd) {
+// Hands each entry of the open directory `dirFd` (which it closes) to
+// `visit(dirFd, name, st)` with the entry's own status, never a link's
+// target's. Returns the errno of the last failure of a look-up or a visit.
+template <class Visit>
+int VisitEntries(int dirFd, Visit&& visit) {
   DIR* d = fdopendir(dirFd);
   if (!d) {
     int err = errno;
@@ -59,21 +62,29 @@ int RemoveContents(int dirFd) {
   while (dirent* e = readdir(d)) {
     if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
     struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      result = errno;
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      int child = openat(dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      int err = child < 0 ? errno : RemoveContents(child);
-      if (err == 0 && unlinkat(dirfd(d), e->d_name, AT_REMOVEDIR) != 0) err = errno;
-      if (err) result = err;
-    } else if (unlinkat(dirfd(d), e->d_name, 0) != 0) {
-      result = errno;
-    }
+    const bool found = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+    const int err = found ? visit(dirfd(d), e->d_name, st) : errno;
+    if (err) result = err;
   }
   closedir(d);
   return result;
+}
+
+// A subdirectory of the open directory `dirFd`, opened only when it is no link.
+int OpenSubdirectory(int dirFd, const char* name) {
+  return openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
+// Removes everything inside the open directory `dirFd` (which it closes),
+// never following a symbolic link: links are unlinked as links.
+int RemoveContents(int dirFd) {
+  return VisitEntries(dirFd, [](int parent, const char* name, const struct stat& st) {
+    if (!S_ISDIR(st.st_mode)) return unlinkat(parent, name, 0) != 0 ? errno : 0;
+    const int child = OpenSubdirectory(parent, name);
+    int err = child < 0 ? errno : RemoveContents(child);
+    if (err == 0 && unlinkat(parent, name, AT_REMOVEDIR) != 0) err = errno;
+    return err;
+  });
 }
 
 }  // namespace
@@ -106,10 +117,26 @@ int ReadWholeFile(const std::string& path, std::string& data) {
   }
 }
 
+namespace {
+constexpr char kTempMark[] = "XXXXXX";  // what mkstemp replaces by letters and digits
+constexpr std::size_t kTempMarkSize = sizeof kTempMark - 1;
+}  // namespace
+
+std::string ReplaceTempName(const std::string& name) { return "." + name + "." + kTempMark; }
+
+bool IsReplaceTempName(const std::string& name) {
+  // The shortest is ".N.XXXXXX": a dot, a name, a dot and the six characters.
+  if (name.size() < kTempMarkSize + 3) return false;
+  const std::size_t markAt = name.size() - kTempMarkSize;
+  for (std::size_t i = markAt; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return ReplaceTempName(name.substr(1, markAt - 2)) == name.substr(0, markAt) + kTempMark;
+}
+
 int ReplaceFile(const std::string& path, const std::string& data) {
   PathParts parts = SplitPath(path);
   // A hidden name beside the target, so directory searches don't list it.
-  std::string temp = parts.dir + "." + parts.name + parts.ext + ".XXXXXX";
+  std::string temp = parts.dir + ReplaceTempName(parts.name + parts.ext);
   Fd fd(mkostemp(temp.data(), O_CLOEXEC));
   if (fd.get() < 0) return errno;
   // Keep the permissions of the file being replaced; new files get 0666 less umask.
@@ -188,6 +215,25 @@ int RemoveTree(const std::string& given) {
   int err = RemoveContents(dirFd);
   if (err) return err;
   return rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+namespace {
+
+int RemoveLeftoversIn(int dirFd, int levels) {
+  return VisitEntries(dirFd, [levels](int parent, const char* name, const struct stat& st) {
+    if (S_ISREG(st.st_mode) && IsReplaceTempName(name)) return unlinkat(parent, name, 0) != 0 ? errno : 0;
+    if (!S_ISDIR(st.st_mode) || levels == 0) return 0;
+    const int child = OpenSubdirectory(parent, name);
+    return child < 0 ? errno : RemoveLeftoversIn(child, levels - 1);
+  });
+}
+
+}  // namespace
+
+int RemoveReplaceLeftovers(const std::string& dir, int levels) {
+  const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  return RemoveLeftoversIn(fd, levels);
 }
 
 int FreeDiskSpace(const std::string& dir, unsigned long long& bytes) {

@@ -14,6 +14,18 @@ int ReadWholeFile(const std::string& path, std::string& data);
 // Writes `data` beside `path` and renames it over `path`, so a crash leaves
 // either the old or the new content, never a torn file.
 int ReplaceFile(const std::string& path, const std::string& data);
+// The hidden name ReplaceFile writes the new content of file `name` under
+// before renaming it: ".NAME." and six letters or digits, given here as the
+// mkstemp template ".NAME.XXXXXX".
+std::string ReplaceTempName(const std::string& name);
+// True when `name` has the shape of such a temporary name (a process killed
+// while replacing a file leaves it behind).
+bool IsReplaceTempName(const std::string& name);
+// Removes ReplaceFile's leftover temporary files from directory `dir` and
+// from its subdirectories down to `levels` levels below it. Only regular
+// files whose names have the temporary shape go; links are neither followed
+// nor removed. 0, or the errno of a failure (the rest are still tried).
+int RemoveReplaceLeftovers(const std::string& dir, int levels);
 // Appends `data` to the file, creating it when it does not exist.
 int AppendToFile(const std::string& path, const std::string& data);
 

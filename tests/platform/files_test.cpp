@@ -39,6 +39,44 @@ TEST(Files, ReplaceFileWritesWholeContentKeepsModeAndLeavesNoTemporary) {
   EXPECT_EQ(platform::ReplaceFile(dir.File("missing/x"), "y"), ENOENT);
 }
 
+TEST(Files, ReplaceTempNamesAreKnownByTheirShapeOnly) {
+  EXPECT_EQ(platform::ReplaceTempName("indx0001.ppm"), ".indx0001.ppm.XXXXXX");
+  struct {
+    const char* name;
+    bool temp;
+  } const cases[] = {
+      {".indx0001.ppm.aZ09Qx", true}, {".N.abcdef", true},         {".a.b.c.ABCDEF", true},
+      {"..ABCDEF", false},            {".indx.ppm.ABCDE", false},   {".indx.ppm.ABCDE-", false},
+      {"indx.ppm.ABCDEF", false},     {".indx.ppm-ABCDEF", false},  {".indx.ppm.ABC.EF", false},
+      {".ABCDEF", false},             {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::IsReplaceTempName(c.name), c.temp) << c.name;
+}
+
+TEST(Files, LeftoversGoOnlyWhenRegularTemporaryFilesWithinTheLevels) {
+  testing_support::TempDir dir, outside;
+  const std::string root = dir.File("store");
+  for (const char* d : {"", "/JOB", "/JOB/2", "/JOB/2/deep", "/JOB/.d.ppm.AAAAAA"})
+    ASSERT_EQ(mkdir((root + d).c_str(), 0755), 0) << d;
+  const char* gone[] = {"/.a.txt.Ab12Cd", "/JOB/.f.ppm.x9Y8z7", "/JOB/2/.g.ppm.ABCDEF"};
+  const char* kept[] = {"/JOB/2/deep/.h.ppm.ABCDEF", "/JOB/.hidden", "/JOB/f.ppm", "/JOB/.f.ppm.ABCDE"};
+  for (const char* f : gone) ASSERT_EQ(platform::ReplaceFile(root + f, "x"), 0) << f;
+  for (const char* f : kept) ASSERT_EQ(platform::ReplaceFile(root + f, "x"), 0) << f;
+  // Links are left as they are, and so is what they lead to.
+  const std::string target = outside.Write(".t.ppm.ABCDEF", "keep");
+  ASSERT_EQ(symlink(target.c_str(), (root + "/JOB/.l.ppm.ABCDEF").c_str()), 0);
+  ASSERT_EQ(symlink(outside.path().c_str(), (root + "/LINKED").c_str()), 0);
+
+  EXPECT_EQ(platform::RemoveReplaceLeftovers(root, 2), 0);
+  for (const char* f : gone) EXPECT_FALSE(platform::FileExists(root + f)) << f;
+  for (const char* f : kept) EXPECT_TRUE(platform::FileExists(root + f)) << f;
+  struct stat st;
+  EXPECT_EQ(lstat((root + "/JOB/.l.ppm.ABCDEF").c_str(), &st), 0);
+  EXPECT_TRUE(platform::IsDirectory(root + "/JOB/.d.ppm.AAAAAA"));
+  EXPECT_TRUE(platform::FileExists(target));
+  EXPECT_EQ(platform::RemoveReplaceLeftovers(dir.File("none"), 2), ENOENT);
+}
+
 TEST(Files, ErrorsComeBackAsErrno) {
   testing_support::TempDir dir;
   std::string data = "stale";

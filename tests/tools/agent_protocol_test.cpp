@@ -159,6 +159,18 @@ TEST_F(AgentProtocolTest, StoppedWhileHoldingItDeactivatesAndLeaves) {
   for (const char* ext : {"OUT", "NEW", "IN", "NOD"}) EXPECT_FALSE(fs::exists(File(ext))) << ext;
 }
 
+TEST_F(AgentProtocolTest, StartRemovesTheTemporaryFilesOfADeliveryCutShort) {
+  const std::string job = temp.File("store") + "/SHOT";
+  fs::create_directories(job + "/2");
+  for (const char* f : {"/.indx0001.ppm.Ab12Cd", "/2/.indx0001.ppm.x9Y8z7", "/indx0001.ppm"})
+    std::ofstream(job + f).close();
+  Attach();  // the agent registers after the clean-up
+  EXPECT_FALSE(fs::exists(job + "/.indx0001.ppm.Ab12Cd"));
+  EXPECT_FALSE(fs::exists(job + "/2/.indx0001.ppm.x9Y8z7"));
+  EXPECT_TRUE(fs::exists(job + "/indx0001.ppm"));
+  EXPECT_EQ(0, StopAgent());
+}
+
 TEST_F(AgentProtocolTest, RegistersAgainWhenTheMasterDeletesItsFiles) {
   Attach();
   for (const char* ext : {"IN", "OUT", "NOD"}) fs::remove(File(ext));

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/path.h"
 
 namespace {
@@ -58,6 +59,10 @@ bool Agent::SessionAlive() {
 }
 
 int Agent::Run() {
+  // A delivery cut short by a kill leaves hidden temporary files in the job
+  // folders of a store root and in their numbered folders.
+  for (const std::string* root : {&options_.store, &options_.vtr})
+    if (!root->empty()) platform::RemoveReplaceLeftovers(*root, 2);
   while (!Stopping()) {
     if (lost_) {
       Say("the master ended the session; registering again");
