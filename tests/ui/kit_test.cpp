@@ -158,9 +158,10 @@ class KitTest : public QObject {
         if (image.pixelColor(x, y) == kGreen) left = std::min(left, x), right = std::max(right, x);
     QVERIFY(right >= 0);
     const int before = left, after = image.width() - 1 - right;
-    if (alignment == Qt::AlignLeft) QVERIFY2(before <= 2 && after > 10, qPrintable(QString("%1 %2").arg(before).arg(after)));
-    if (alignment == Qt::AlignHCenter) QVERIFY2(std::abs(before - after) <= 2, qPrintable(QString("%1 %2").arg(before).arg(after)));
-    if (alignment == Qt::AlignRight) QVERIFY2(after <= 2 && before > 10, qPrintable(QString("%1 %2").arg(before).arg(after)));
+    const QByteArray margins = QString("margins %1 and %2").arg(before).arg(after).toUtf8();
+    if (alignment == Qt::AlignLeft) QVERIFY2(before <= 2 && after > 10, margins);
+    if (alignment == Qt::AlignHCenter) QVERIFY2(std::abs(before - after) <= 2, margins);
+    if (alignment == Qt::AlignRight) QVERIFY2(after <= 2 && before > 10, margins);
   }
 
   void anUnansweredDialogKeepsTheKitsGrey() {
