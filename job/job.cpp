@@ -703,6 +703,7 @@ void Job::DeleteJobFiles() {
     UserError(262, szName);
     return;
   }
+  Log.CloseLogFile();  // no file of the directory stays open while it goes
   std::string dir;
   int err = JobPath(szName, "", dir);
   if (!err) err = platform::RemoveTree(dir);

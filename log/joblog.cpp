@@ -63,12 +63,15 @@ void cJobLog::CloseLogFile() {
 
 void cJobLog::LogTaskEvent(const char event, const long frameIndex, const int process,
                            const char* const node, const unsigned long value) {
-  if (!OpenLogFile()) return;
+  // The log stays open from one record to the next: only the master writes
+  // it, so the end and its last line are known once it is open.
+  const bool wasOpen = hFile != 0;
+  if (!wasOpen && !OpenLogFile()) return;
   std::string record;
   // A torn last line (a crash in the middle of a write) is closed first, so
   // it never swallows this record.
   char last = '\n';
-  if (lEnd > 0 && file.ReadAt(lEnd - 1, &last, 1) == 1 && last != '\n') record = "\r\n";
+  if (!wasOpen && lEnd > 0 && file.ReadAt(lEnd - 1, &last, 1) == 1 && last != '\n') record = "\r\n";
   const platform::LocalTime now = platform::LocalNow();
   char line[160];
   std::snprintf(line, sizeof line, "%c %" PRIu32 " %d %s %d %d %d %d %d %d %" PRIu32 "\r\n", event,
@@ -76,8 +79,14 @@ void cJobLog::LogTaskEvent(const char event, const long frameIndex, const int pr
                 node ? node : "", now.year, now.month, now.day, now.hour, now.minute, now.second,
                 static_cast<std::uint32_t>(value));
   record += line;
-  file.WriteAt(lEnd, record.data(), record.size());
-  CloseLogFile();
+  // One write, done before the record's step goes on, so what is logged is on
+  // disk as before. After a short or failed write the log is opened afresh,
+  // and its end and last line looked at again, for the next record.
+  if (file.WriteAt(lEnd, record.data(), record.size()) == static_cast<long>(record.size())) {
+    lEnd += record.size();
+  } else {
+    CloseLogFile();
+  }
 }
 
 // ---------------------------------------------------------------- reading

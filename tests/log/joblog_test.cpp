@@ -41,7 +41,7 @@ TEST_F(JobLogTest, RecordsAreWrittenAsDosLinesAndReadBackUnchanged) {
   EXPECT_EQ(dir.Read("JOB1/JOB1.LOG"), "");
   log.LogTaskEvent('A', static_cast<long>(4294967295u), 0, "N1", 0);
   log.LogTaskEvent('C', 5, 2, "NODE0001", 4294967295u);
-  EXPECT_EQ(log.hFile, 0);
+  EXPECT_EQ(log.hFile, 1);  // kept open for the next record, every record already written
   EXPECT_EQ(dir.Read("JOB1/JOB1.LOG"),
             "A 4294967295 0 N1 1996 7 15 9 5 58 0\r\nC 5 2 NODE0001 1996 7 15 9 5 58 4294967295\r\n");
 
