@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "bench/master/fscalls.h"
-#include "console/consoleshell.h"
+#include "bench/common/benchmaster.h"
 #include "core/pollcycle.h"
 #include "foundation/globals.h"
 #include "job/jobcont.h"
@@ -41,20 +41,9 @@ constexpr int kJobs = 20;
 constexpr std::uint32_t kFrames = 500;
 constexpr int kReportsPerCycle = 32;
 
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
-
 // The farm, set up once for the program.
 struct LoadFarm {
   LoadFarm() {
-    WinApp::szNetDrive.clear();
-    WinApp::szNetDir = dir.Dir();
-    WinApp::wResDiskSpace = -1;
-    WinApp::wLogAge = -1;
-    bCanAddJobs = bCanProcessJobs = 1;
-    SetShell(&shell);
     for (int i = 0; i < kNodes; ++i) {
       char name[9];
       std::snprintf(name, sizeof name, "N%03d", i);
@@ -80,16 +69,8 @@ struct LoadFarm {
     PollCycle();  // every node ACTIVE, the jobs loaded, a task sent to each node
     for (auto& node : nodes) node.Take();
   }
-  ~LoadFarm() {
-    SetShell(nullptr);
-    while (Node* node = Nodes.Pop()) delete node;
-    while (Job* job = Jobs.Pop()) delete job;
-  }
-
-  testing_support::TempDir dir;
-  NullBuffer nothing;
-  std::ostream silent{&nothing};
-  ConsoleShell shell{silent, silent};
+  BenchMaster master;
+  testing_support::TempDir& dir = master.dir;
   std::vector<testing_support::ScriptedNode> nodes;
   int nextReport = 0;
 };

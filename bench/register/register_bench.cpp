@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "console/consoleshell.h"
+#include "bench/common/benchmaster.h"
 #include "core/pollcycle.h"
 #include "foundation/globals.h"
 #include "node/nodecont.h"
@@ -29,25 +29,8 @@
 
 namespace {
 
-class NullBuffer : public std::streambuf {
- protected:
-  int overflow(int c) override { return c; }
-};
-
 // A shared directory with the master's settings pointing at it.
 struct Farm {
-  Farm() {
-    WinApp::szNetDrive.clear();
-    WinApp::szNetDir = dir.Dir();
-    WinApp::wResDiskSpace = -1;
-    WinApp::wLogAge = -1;
-    bCanAddJobs = bCanProcessJobs = 1;
-    SetShell(&shell);
-  }
-  ~Farm() {
-    SetShell(nullptr);
-    while (Node* node = Nodes.Pop()) delete node;
-  }
   // `count` nodes write their registrations.
   void Register(int count) {
     nodes.clear();
@@ -59,10 +42,8 @@ struct Farm {
     }
   }
 
-  testing_support::TempDir dir;
-  NullBuffer nothing;
-  std::ostream silent{&nothing};
-  ConsoleShell shell{silent, silent};
+  BenchMaster master;
+  testing_support::TempDir& dir = master.dir;
   std::vector<testing_support::ScriptedNode> nodes;
 };
 
