@@ -10,13 +10,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/common/shareddir.h"
+#include "bench/common/timedcycle.h"
 #include "core/pollcycle.h"
 #include "foundation/globals.h"
 #include "job/job.h"
@@ -34,10 +34,6 @@ namespace {
 constexpr int kNodes = 1000;
 constexpr int kChangedPerCycle = kNodes / 10;
 constexpr int kRestored = 5;
-
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 // A node rendering a frame of `job`, heard from just now, whose NAME.OUT
 // the shared directory holds (so the cycle finds it and reads nothing).
@@ -68,10 +64,7 @@ double TimedCycle(int& next, bool visibleOnly) {
     node->bPercent = static_cast<std::uint8_t>((node->bPercent + 7) % 101);
     node->bChanged = true;
   }
-  const auto start = std::chrono::steady_clock::now();
-  PollCycle();
-  QCoreApplication::processEvents();
-  return Seconds(start);
+  return TimedPollCycle();
 }
 
 void BM_PollCycleNodeWindowsShare(benchmark::State& state) {

@@ -8,12 +8,12 @@
 #include <QApplication>
 #include <QWidget>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "bench/common/shareddir.h"
+#include "bench/common/timedcycle.h"
 #include "core/pollcycle.h"
 #include "foundation/globals.h"
 #include "job/job.h"
@@ -29,19 +29,12 @@ namespace {
 constexpr int kJobs = 200;
 constexpr int kChangedPerCycle = kJobs / 10;
 
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // One cycle after marking the next tenth of the jobs changed, with the
 // repaints it asked for done before the clock stops.
 double TimedCycle(int& next, bool visibleOnly) {
   if (visibleOnly) next = 0;
   for (int i = 0; i < kChangedPerCycle; ++i, next = (next + 1) % kJobs) Jobs.GetPtr(next)->bChanged = 1;
-  const auto start = std::chrono::steady_clock::now();
-  PollCycle();
-  QCoreApplication::processEvents();
-  return Seconds(start);
+  return TimedPollCycle();
 }
 
 void BM_PollCycleStatusShare(benchmark::State& state) {
