@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <random>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -191,45 +192,62 @@ class CompareTest : public ::testing::TestWithParam<unsigned> {
   testing_support::ScopedFakeClock clock;
 };
 
+// What the compared farms did over their steps: tasks handed out, and steps
+// after which the search asked for the next cycle's step.
+struct Compared {
+  int handedOut = 0;
+  int nullSteps = 0;
+};
+
+// Runs `steps` scheduling steps on two copies of `spec`, the literal search
+// on one and the scheduler on the other, with the settings `draw` takes from
+// the random numbers each step; after every step the farms must be alike.
+// `operations` also draws the events of retries, bars and code 2.
+void CompareSteps(Random& rng, const FarmSpec& spec, int steps, bool operations,
+                  const std::function<ScheduleSettings(Random&)>& draw, Compared& compared) {
+  testing_support::TempDir dirLiteral, dirFast;
+  Farm literal(dirLiteral.Dir(), spec);
+  Farm fast(dirFast.Dir(), spec);
+  Scheduler scheduler;
+  ASSERT_TRUE(literal.ok() && fast.ok()) << literal.error << fast.error;
+  for (int step = 0; step < steps; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const ScheduleSettings settings = draw(rng);
+    literal.Enter();
+    const int literalNext = oracle::ScheduleTasks(literal.jobs, literal.nodes, settings);
+    fast.Enter();
+    const int fastNext = scheduler.ScheduleTasks(fast.jobs, fast.nodes, settings);
+    ASSERT_EQ(Difference(literal, fast), "");
+    ASSERT_EQ(fastNext, literalNext);
+    compared.nullSteps += fastNext;
+    for (Node* node = fast.nodes.Head(); node; node = NodeContainer::Next(node)) {
+      compared.handedOut += node->bState == PROCESSING;
+    }
+    const Events events = DrawEvents(rng, spec);
+    Apply(literal, events, operations);
+    Apply(fast, events, operations);
+  }
+}
+
 TEST_P(CompareTest, SchedulerChoosesAndChangesWhatTheLiteralSearchDoes) {
-  int handedOut = 0, nullSteps = 0;
+  Compared compared;
   for (unsigned seed = GetParam() * kFarmsPerShard + 1; seed <= (GetParam() + 1) * kFarmsPerShard; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random rng(seed);
     const FarmSpec spec = RandomFarm(rng);
-    testing_support::TempDir dirLiteral, dirFast;
-    Farm literal(dirLiteral.Dir(), spec);
-    Farm fast(dirFast.Dir(), spec);
-    Scheduler scheduler;
-    ASSERT_TRUE(literal.ok() && fast.ok()) << literal.error << fast.error;
     const int steps = rng.Int(4, 12);
-    for (int step = 0; step < steps; ++step) {
-      SCOPED_TRACE("step " + std::to_string(step));
+    CompareSteps(rng, spec, steps, false, [](Random& r) {
       ScheduleSettings settings;
-      settings.bCanProcessJobs = rng.Chance(92) ? 1 : 0;
-      settings.bJobOrder = rng.Chance(50) ? 1 : 0;
-
-      literal.Enter();
-      const int literalNext = oracle::ScheduleTasks(literal.jobs, literal.nodes, settings);
-
-      fast.Enter();
-      const int fastNext = scheduler.ScheduleTasks(fast.jobs, fast.nodes, settings);
-      ASSERT_EQ(Difference(literal, fast), "");
-      ASSERT_EQ(fastNext, literalNext);
-      nullSteps += fastNext;
-      for (Node* node = fast.nodes.Head(); node; node = NodeContainer::Next(node)) {
-        handedOut += node->bState == PROCESSING;
-      }
-
-      const Events events = DrawEvents(rng, spec);
-      Apply(literal, events);
-      Apply(fast, events);
-    }
+      settings.bCanProcessJobs = r.Chance(92) ? 1 : 0;
+      settings.bJobOrder = r.Chance(50) ? 1 : 0;
+      return settings;
+    }, compared);
+    if (HasFatalFailure()) return;
   }
   // The farms must exercise what they are for: many tasks handed out, and
   // many steps in which the search completed null tasks.
-  EXPECT_GT(handedOut, 600);
-  EXPECT_GT(nullSteps, 100);
+  EXPECT_GT(compared.handedOut, 600);
+  EXPECT_GT(compared.nullSteps, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Farms, CompareTest, ::testing::Range(0u, kShards));
@@ -243,38 +261,22 @@ class CompareOperationsTest : public CompareTest {
 };
 
 TEST_P(CompareOperationsTest, SchedulerChoosesAndChangesWhatTheLiteralSearchDoes) {
-  int handedOut = 0;
+  Compared compared;
   for (unsigned seed = GetParam() * kFarmsPerShard + 1; seed <= (GetParam() + 1) * kFarmsPerShard; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Random rng(seed);
     WinApp::wRetries = static_cast<std::uint16_t>(rng.Int(0, 3));
     WinApp::wNodeFailLimit = static_cast<std::uint16_t>(rng.Int(0, 3));
     const FarmSpec spec = RandomFarm(rng, true);
-    testing_support::TempDir dirLiteral, dirFast;
-    Farm literal(dirLiteral.Dir(), spec);
-    Farm fast(dirFast.Dir(), spec);
-    Scheduler scheduler;
-    ASSERT_TRUE(literal.ok() && fast.ok()) << literal.error << fast.error;
     const int steps = rng.Int(4, 16);
-    for (int step = 0; step < steps; ++step) {
-      SCOPED_TRACE("step " + std::to_string(step));
+    CompareSteps(rng, spec, steps, true, [](Random& r) {
       ScheduleSettings settings;
-      settings.bJobOrder = rng.Chance(50) ? 1 : 0;
-      literal.Enter();
-      const int literalNext = oracle::ScheduleTasks(literal.jobs, literal.nodes, settings);
-      fast.Enter();
-      const int fastNext = scheduler.ScheduleTasks(fast.jobs, fast.nodes, settings);
-      ASSERT_EQ(Difference(literal, fast), "");
-      ASSERT_EQ(fastNext, literalNext);
-      for (Node* node = fast.nodes.Head(); node; node = NodeContainer::Next(node)) {
-        handedOut += node->bState == PROCESSING;
-      }
-      const Events events = DrawEvents(rng, spec);
-      Apply(literal, events, true);
-      Apply(fast, events, true);
-    }
+      settings.bJobOrder = r.Chance(50) ? 1 : 0;
+      return settings;
+    }, compared);
+    if (HasFatalFailure()) return;
   }
-  EXPECT_GT(handedOut, 600);
+  EXPECT_GT(compared.handedOut, 600);
 }
 
 INSTANTIATE_TEST_SUITE_P(Farms, CompareOperationsTest, ::testing::Range(0u, kShards));
