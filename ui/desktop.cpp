@@ -81,9 +81,6 @@ bool cDesktop::Start() {
   MenuInit();
   frame_->show();
   frame_->raise();
-  // The strip laid its columns out before its list had a width of its own;
-  // shown, it lays them out again.
-  SendMessage(frame_->StatusStrip(), WM_COLUMNSCHANGED, 0, 0);
   Nodes.ReleaseStrandedNodes();
   // No cycle runs before the jobs of the job list are taken up: the timer
   // starts once the restart returned.
