@@ -58,7 +58,7 @@ for program in velmora vlnode vljob vlprobe vlctl; do
   out=$("$root/usr/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program $version" ] || fail "$program --version says '$out'"
 done
-"$root/usr/lib/velmora/tandrilo" --help | grep -q '^Usage: tandrilo' || fail "tandrilo --help failed"
+"$root/usr/lib/velmora/tandrilo" --help | grep '^Usage: tandrilo' > /dev/null || fail "tandrilo --help failed"
 pass "every program runs from the package"
 
 # Manual pages: each reads without a warning from man's formatter.

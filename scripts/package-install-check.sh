@@ -24,7 +24,7 @@ dpkg -i /velmora.deb >/tmp/dpkg.log 2>&1 || { cat /tmp/dpkg.log; fail "dpkg -i f
 getent passwd velmora >/dev/null || fail "no user velmora after install"
 [ "$(stat -c '%U:%G %a' /var/lib/velmora/network)" = "velmora:velmora 750" ] ||
   fail "/var/lib/velmora/network is $(stat -c '%U:%G %a' /var/lib/velmora/network)"
-tandrilo --help | grep -q '^Usage: tandrilo' || fail "the tandrilo launcher does not start the intro"
+tandrilo --help | grep '^Usage: tandrilo' > /dev/null || fail "the tandrilo launcher does not start the intro"
 for page in velmora vlnode vljob vlctl vlprobe tandrilo; do
   man -w "$page" >/dev/null 2>&1 || fail "man finds no page for $page"
 done

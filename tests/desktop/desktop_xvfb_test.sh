@@ -84,7 +84,9 @@ icon_row() {  # name: a screenshot's bottom strip, kept as NAME.png
   [ -n "${VL_SCREENSHOT_DIR:-}" ] && mkdir -p "$VL_SCREENSHOT_DIR" && cp "$farm/screen.png" "$VL_SCREENSHOT_DIR/desktop_xvfb_$1.png"
   return 0
 }
-shows_bar() { convert "$farm/$1.png" -unique-colors txt:- | grep -qi '#005A00'; }
+# grep reads to the end (no -q): an early exit would kill convert with
+# SIGPIPE, and pipefail would turn the match into a miss.
+shows_bar() { convert "$farm/$1.png" -unique-colors txt:- | grep -i '#005A00' > /dev/null; }
 sleep 0.5  # a cycle draws the new nodes' icons
 icon_row idle
 [ "$(convert "$farm/idle.png" -unique-colors txt:- | wc -l)" -gt 3 ] || fail "no icons in the MDI client's bottom row"
@@ -105,15 +107,9 @@ until_true 'grep -qi "ANIM" "$net/JOBLIST.TXT" 2>/dev/null' || fail "JOBLIST.TXT
 xdotool key --clearmodifiers alt+j p
 until_true '[ "$(setting Process)" = 1 ]' 10 || fail "the second Process Jobs did not write Process=1"
 
-# While the agents render, their icons turn busy and show their bars. On a
-# heavily loaded machine the screenshots have been seen to miss every bar of
-# a run, so a miss is reported here and not failed: the bar's pixels are held
-# by the offscreen node-window tests.
-if until_true 'icon_row busy; shows_bar busy' 60; then
-  cmp -s "$farm/idle.png" "$farm/busy.png" && fail "the icons did not change while the agents worked"
-else
-  echo "note: no screenshot caught a node's icon with a task's bar while the job rendered" >&2
-fi
+# While the agents render, their icons turn busy and show their bars.
+until_true 'icon_row busy; shows_bar busy' 60 || fail "no node's icon showed a task's bar while the job rendered"
+cmp -s "$farm/idle.png" "$farm/busy.png" && fail "the icons did not change while the agents worked"
 
 until_true 'compgen -G "$net/LOGS.DIR/ANIM.*" > /dev/null' 120 || fail "the job did not complete"
 # Done, the nodes are idle again: no bar.

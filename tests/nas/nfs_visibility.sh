@@ -69,7 +69,7 @@ seen_after() {
   local start now
   start=$(date +%s%N)
   while :; do
-    ip netns exec "$client" ls "$1" | grep -qx "$2" && break
+    ip netns exec "$client" ls "$1" | grep -x "$2" > /dev/null && break
     now=$(date +%s%N)
     [ $(((now - start) / 1000000)) -gt 90000 ] && { echo never; return; }
     sleep 0.01
