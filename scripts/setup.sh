@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev fonts-dejavu-core libfmt-dev nlohmann-json3-dev
+  qt6-base-dev libxcb1-dev fonts-dejavu-core libfmt-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libxmp-dev
   lintian man-db
   xvfb xdotool imagemagick

@@ -13,12 +13,14 @@
 
 namespace ui {
 
-bool DisplayAvailable(const std::function<const char*(const char*)>& env) {
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+bool DisplayAvailable(const std::function<const char*(const char*)>& env,
+                      const std::function<bool(const char*)>& reachable) {
+  for (const char* name : {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY"}) {
     const char* value = env(name);
     if (value && *value) return true;
   }
-  return false;
+  const char* display = env("DISPLAY");
+  return display && *display && reachable(display);
 }
 
 int RunDesktop(int& argc, char** argv, const CmdLineOptions& options) {

@@ -354,14 +354,16 @@ class DesktopTest : public QObject {
     const struct {
       const char* var;
       const char* value;
+      bool xAnswers;
       bool available;
     } cases[] = {
-        {nullptr, nullptr, false}, {"DISPLAY", ":0", true}, {"WAYLAND_DISPLAY", "wayland-0", true},
-        {"QT_QPA_PLATFORM", "offscreen", true}, {"DISPLAY", "", false},
+        {nullptr, nullptr, true, false},          {"DISPLAY", ":0", true, true},
+        {"DISPLAY", ":77", false, false},         {"DISPLAY", "", true, false},
+        {"WAYLAND_DISPLAY", "wayland-0", false, true}, {"QT_QPA_PLATFORM", "offscreen", false, true},
     };
     for (const auto& c : cases) {
       auto env = [&c](const char* name) -> const char* { return c.var && std::strcmp(name, c.var) == 0 ? c.value : nullptr; };
-      QCOMPARE(ui::DisplayAvailable(env), c.available);
+      QCOMPARE(ui::DisplayAvailable(env, [&c](const char*) { return c.xAnswers; }), c.available);
     }
   }
 };
