@@ -7,6 +7,7 @@
 #include "core/prefscmdline.h"
 #include "foundation/globals.h"
 #include "foundation/shell.h"
+#include "foundation/usererror.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/profile.h"
@@ -23,6 +24,7 @@ constexpr long kBytesPerMB = 1048576;
 
 std::string settingsFile;
 bool settingsFileIsDefault = false;  // the user's configuration file, whose folder we may create
+std::string unwritableReported;      // the settings file whose failed write was reported
 PrefsDialog prefsDialog = nullptr;
 
 bool EndsInSeparator(const std::string& path) {
@@ -221,13 +223,21 @@ void SetSettingsFile(const std::string& path) {
 
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
   if (platform::WritePrivateProfileString(section, key, value, settingsFile)) return true;
-  if (!settingsFileIsDefault) return false;
-  // The user's configuration folder may not exist yet: make it and its parent.
-  std::string dir = platform::SplitPath(settingsFile).dir;
-  std::string parent = platform::SplitPath(dir.substr(0, dir.size() - 1)).dir;
-  platform::MakeDirectory(parent);
-  platform::MakeDirectory(dir);
-  return platform::WritePrivateProfileString(section, key, value, settingsFile);
+  if (settingsFileIsDefault) {
+    // The user's configuration folder may not exist yet: make it and its parent.
+    std::string dir = platform::SplitPath(settingsFile).dir;
+    std::string parent = platform::SplitPath(dir.substr(0, dir.size() - 1)).dir;
+    platform::MakeDirectory(parent);
+    platform::MakeDirectory(dir);
+    if (platform::WritePrivateProfileString(section, key, value, settingsFile)) return true;
+  }
+  // Said once per settings file: a service's file it may not write fails
+  // on every toggle.
+  if (unwritableReported != settingsFile) {
+    unwritableReported = settingsFile;
+    UserError(316, settingsFile.c_str());
+  }
+  return false;
 }
 
 std::string DefaultNetPath() { return "/var/lib/velmora/network"; }

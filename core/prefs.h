@@ -67,7 +67,8 @@ void SetPrefsDialog(PrefsDialog dialog);
 const std::string& SettingsFile();
 void SetSettingsFile(const std::string& path);
 // Writes one key of the settings file, creating its directory when the file
-// is the user's default one and the directory is missing. True on success.
+// is the user's default one and the directory is missing. True on success;
+// the first failure for a settings file is reported to the user.
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value);
 
 // `path` with a separator appended when it is not empty, does not end in

@@ -366,6 +366,16 @@ TEST_F(PrefsTest, DefaultSettingsFileLivesInTheUserConfigurationFolder) {
   EXPECT_TRUE(WriteSetting("Misc", "Age", "9"));
 }
 
+TEST_F(PrefsTest, ASettingsFileThatCannotBeWrittenIsReportedOnce) {
+  const std::string file = dir.path() + "/missing/velmora.ini";
+  SetSettingsFile(file);
+  testing_support::ScopedShell shell;
+  EXPECT_FALSE(WriteSetting("Misc", "Process", "0"));
+  EXPECT_FALSE(WriteSetting("Misc", "Accept", "0"));
+  EXPECT_EQ(shell->ErrorTexts(), std::vector<std::string>{"The settings file " + file +
+                                                          " can't be written: changed settings hold until the master ends"});
+}
+
 TEST_F(PrefsTest, SettingsFileBesideTheProgramWinsWhenItExists) {
   platform::PathParts program = platform::SplitPath(platform::ProgramPath());
   std::string beside = program.dir + program.name + ".ini";
