@@ -9,6 +9,7 @@
 #include <functional>
 #include <utility>
 
+#include "platform/dirhandle.h"
 #include "platform/path.h"
 
 namespace platform {
@@ -81,23 +82,12 @@ bool WildcardMatch(std::string_view pattern, std::string_view name) {
 
 namespace {
 
-// Hands the entries of directory `spelt` (empty or ending in a separator)
-// whose names `match` accepts, in directory order and each with the directory
-// as found on disk, to `take(dir, entry)` until it returns false. Ordinary
-// files only, unless `attrib` asks for directories or hidden entries as well.
+// Hands the entries of the open directory `d` (which it closes) whose names
+// `match` accepts, in directory order and each with `dir`, the directory's
+// path, to `take(dir, entry)` until it returns false. Ordinary files only,
+// unless `attrib` asks for directories or hidden entries as well.
 template <typename Match, typename Take>
-void SearchDir(const std::string& spelt, unsigned attrib, Match match, Take take) {
-  // A directory spelled as on disk opens at once; only a failure asks for
-  // the spelling without regard to case.
-  std::string dir = spelt;
-  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
-  if (!d && !dir.empty()) {
-    if (std::optional<std::string> other = FindOtherCase(dir)) {
-      dir = std::move(*other);
-      if (dir != spelt) d = opendir(dir.c_str());
-    }
-  }
-  if (!d) return;
+void ReadDir(DIR* d, const std::string& dir, unsigned attrib, Match& match, Take& take) {
   while (dirent* e = readdir(d)) {
     // Only names that match are looked at further.
     const std::string_view name = e->d_name;
@@ -112,6 +102,29 @@ void SearchDir(const std::string& spelt, unsigned attrib, Match match, Take take
     if (!take(dir, std::move(entry))) break;
   }
   closedir(d);
+}
+
+// ReadDir of the directory `spelt` (empty or ending in a separator), with
+// the directory as found on disk.
+template <typename Match, typename Take>
+void SearchDir(const std::string& spelt, unsigned attrib, Match match, Take take) {
+  // A directory spelled as on disk opens at once; only a failure asks for
+  // the spelling without regard to case.
+  std::string dir = spelt;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d && !dir.empty()) {
+    if (std::optional<std::string> other = FindOtherCase(dir)) {
+      dir = std::move(*other);
+      if (dir != spelt) d = opendir(dir.c_str());
+    }
+  }
+  if (d) ReadDir(d, dir, attrib, match, take);
+}
+
+// `dir` with a separator at its end.
+std::string WithSeparator(const std::string& dir) {
+  const bool ends = !dir.empty() && (dir.back() == '/' || dir.back() == '\\');
+  return ends || dir.empty() ? dir : dir + "/";
 }
 
 // The entries FindFiles gives for `pathPattern`, handed on as SearchDir does.
@@ -146,9 +159,18 @@ std::optional<std::string> FindFirstFile(const std::string& pathPattern) {
 
 void FindFilesWhere(const std::string& dir, const std::function<bool(std::string_view)>& wanted,
                     const std::function<bool(const std::string&, const DirEntry&)>& take) {
-  const bool ends = !dir.empty() && (dir.back() == '/' || dir.back() == '\\');
-  SearchDir(ends || dir.empty() ? dir : dir + "/", 0, wanted,
+  SearchDir(WithSeparator(dir), 0, wanted,
             [&take](const std::string& found, const DirEntry& entry) { return take(found + entry.name, entry); });
+}
+
+void FindFilesWhere(DirHandle&& dir, const std::string& path, const std::function<bool(std::string_view)>& wanted,
+                    const std::function<bool(const std::string&, const DirEntry&)>& take) {
+  if (!dir.IsOpen()) return FindFilesWhere(path, wanted, take);
+  DIR* d = fdopendir(dir.fd());
+  if (!d) return;
+  dir.Release();  // closed with `d`
+  auto found = [&take](const std::string& at, const DirEntry& entry) { return take(at + entry.name, entry); };
+  ReadDir(d, WithSeparator(path), 0, wanted, found);
 }
 
 std::optional<DirEntry> LookUp(const std::string& path, std::string* found) {
