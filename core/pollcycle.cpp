@@ -2,6 +2,7 @@
 
 #include "core/shareddirwatch.h"
 #include "foundation/globals.h"
+#include "foundation/shareddir.h"
 #include "job/jobcont.h"
 #include "job/schedule.h"
 #include "node/nodecont.h"
@@ -19,6 +20,8 @@ void PollCycle() {
   // files it can't see and write the job list elsewhere: the cycle waits.
   if (!SharedDirReachable()) return;
   bIgnoreTimer = 1;
+  // One handle of the shared directory serves the cycle's opens beneath it.
+  const SharedDirHold sharedDir;
   Nodes.SearchNewNodes();
   Jobs.SearchNewJobs();
   Nodes.ServiceNodes();

@@ -21,6 +21,7 @@
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 #include "job/retry.h"
+#include "platform/dirhandle.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 
@@ -164,7 +165,8 @@ std::uint64_t BaseKey(std::string_view name) {
 // before its first dot is the index's base name in any case, as a search for
 // "base.*" finds it. One listing serves every index and stops once each has
 // its file; an index named twice takes the next such file.
-std::vector<std::string> FindOutputFiles(const std::string& dir, const std::vector<std::uint32_t>& indexes) {
+std::vector<std::string> FindOutputFiles(platform::DirHandle&& handle, const std::string& dir,
+                                         const std::vector<std::uint32_t>& indexes) {
   struct Wanted {
     std::uint64_t key;
     std::size_t slot;  // the place in `indexes`
@@ -187,7 +189,7 @@ std::vector<std::string> FindOutputFiles(const std::string& dir, const std::vect
   std::vector<std::string> files(indexes.size());
   std::size_t left = indexes.size();
   platform::FindFilesWhere(
-      dir, [&open](std::string_view name) { return open(name) != nullptr; },
+      std::move(handle), dir, [&open](std::string_view name) { return open(name) != nullptr; },
       [&](const std::string& path, const platform::DirEntry& entry) {
         Wanted* w = open(entry.name);
         w->found = true;
@@ -201,8 +203,8 @@ std::vector<std::string> FindOutputFiles(const std::string& dir, const std::vect
 
 std::vector<std::optional<std::string>> Job::_outputFiles(const std::vector<VL_Output>& outputs) const {
   // One listing of each output directory. The directories spelt as the
-  // master creates them open at once; any other spelling on disk is found
-  // all the same.
+  // master creates them open at once, in one call that refuses a link
+  // anywhere on the way; any other spelling on disk is found all the same.
   std::vector<std::size_t> order(outputs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto sameDir = [&outputs](std::size_t a, std::size_t b) {
@@ -218,13 +220,15 @@ std::vector<std::optional<std::string>> Job::_outputFiles(const std::vector<VL_O
     for (last = first; last < order.size() && sameDir(order[first], order[last]); ++last)
       indexes.push_back(outputs[order[last]].lIndex);
     const VL_Output& out = outputs[order[first]];
+    platform::DirHandle handle;
     std::string dir;
-    const int err = JobPath(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput), dir);
+    const int err =
+        OpenJobDirectory(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput), handle, dir);
     if (err) {
       UserError(268, err, platform::ErrorText(err), dir);  // a link is not followed
       continue;
     }
-    std::vector<std::string> found = FindOutputFiles(dir + "/", indexes);
+    std::vector<std::string> found = FindOutputFiles(std::move(handle), dir + "/", indexes);
     for (std::size_t n = first; n < last; ++n) files[order[n]] = std::move(found[n - first]);
   }
   return files;

@@ -4,10 +4,10 @@
 #include <cstdint>
 
 struct FsCalls {
-  std::uint64_t listings = 0;  // opendir
+  std::uint64_t listings = 0;  // opendir, fdopendir
   std::uint64_t lookups = 0;   // stat, lstat, fstatat, statvfs
-  std::uint64_t opens = 0;     // open
-  std::uint64_t changes = 0;   // rename, unlink, mkdir
+  std::uint64_t opens = 0;     // open, openat, openat2
+  std::uint64_t changes = 0;   // rename, unlink, unlinkat, mkdir
   std::uint64_t Total() const { return listings + lookups + opens + changes; }
 };
 

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 
+#include "foundation/shareddir.h"
 #include "log/joblog.h"
 #include "tests/job/jobfixture.h"
 
@@ -101,6 +103,40 @@ TEST_F(JobLinksTest, LinkPutInPlaceOfTheJobDirectoryAfterLoadIsNotFollowed) {
   EXPECT_TRUE(shell->HasError(268));  // nor the output deleted
   EXPECT_TRUE(shell->HasError(258));  // nor the directory removed
   EXPECT_EQ(before, Snapshot(outside.path()));
+}
+
+TEST_F(JobLinksTest, LinkSwappedInAnywhereOnTheOutputPathAfterLoadIsNotFollowed) {
+  // Each directory on the way is moved aside and a link to the other farm's
+  // copy put in its place; freeing the goal's output, in a poll cycle's hold
+  // of the shared directory and without one, must refuse the link.
+  const struct {
+    const char* moved;   // under the job's directory, empty for the directory itself
+    const char* target;  // under `outside`
+  } rows[] = {
+      {"", ""},
+      {"/PROC0", "PROC0"},
+      {"/PROC0/OUTPUT1", "PROC0/OUTPUT1"},
+  };
+  for (const bool held : {false, true}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(held ? "held: JOB1" : "JOB1") + row.moved);
+      auto job = Load(Spec());
+      const std::string moved = dir.File(std::string("JOB1") + row.moved);
+      ASSERT_EQ(0, rename(moved.c_str(), (moved + ".MOVED").c_str()));
+      ASSERT_EQ(0, symlink(outside.File(row.target).c_str(), moved.c_str()));
+      {
+        const std::optional<SharedDirHold> hold = held ? std::make_optional<SharedDirHold>() : std::nullopt;
+        Finish(*job, 0, 0);
+      }
+      EXPECT_EQ(job->_outputState(0, 1, 0), osMissing);
+      EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
+      EXPECT_EQ(before, Snapshot(outside.path()));
+      job.reset();
+      fs::remove_all(dir.File("JOB1"));
+      fs::remove_all(dir.File("JOB1.MOVED"));
+      shell->Clear();
+    }
+  }
 }
 
 }  // namespace
