@@ -42,9 +42,24 @@ std::string Resolve(const char* name, const char* ext, bool& listed) {
 
 }  // namespace
 
-void NodeFileIndex::Add(std::string_view name) { upper_.insert(Upper(name)); }
+void NodeFileIndex::Add(std::string_view name) {
+  if (built_) {  // the table is made afresh at the next question
+    upper_.clear();
+    built_ = false;
+  }
+  listed_ += name;
+  listed_ += '/';
+}
 
-bool NodeFileIndex::Holds(std::string_view name) const { return upper_.count(Upper(name)) != 0; }
+bool NodeFileIndex::Holds(std::string_view name) const {
+  if (!built_) {
+    upperNames_ = Upper(listed_);
+    for (std::size_t pos = 0, end; (end = upperNames_.find('/', pos)) != std::string::npos; pos = end + 1)
+      upper_.insert(std::string_view(upperNames_).substr(pos, end - pos));
+    built_ = true;
+  }
+  return upper_.count(Upper(name)) != 0;
+}
 
 void UseNodeFileIndex(const NodeFileIndex* index) { inUse = index; }
 

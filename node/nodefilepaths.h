@@ -17,6 +17,8 @@ std::string NodeFilePath(const char* name, const char* ext);
 // up a node file that does not exist as spelt costs no listing of its own.
 // While an index is in use, a file absent as spelt is looked for in another
 // case only when the listing held a name of that spelling in some case.
+// Adding a name only keeps it: the names are put in a table at the first
+// question, so a cycle that asks none costs no more than the listing.
 class NodeFileIndex {
  public:
   // Keeps `name` (as listed) in the index.
@@ -25,7 +27,10 @@ class NodeFileIndex {
   bool Holds(std::string_view name) const;
 
  private:
-  std::unordered_set<std::string> upper_;
+  std::string listed_;  // the names as listed, each followed by a '/', which no name holds
+  mutable std::string upperNames_;  // listed_ in upper case, once asked
+  mutable std::unordered_set<std::string_view> upper_;  // the names of upperNames_
+  mutable bool built_ = false;
 };
 
 // Makes the node-file look-ups use `index` (not owned) until it is set to null.

@@ -151,6 +151,19 @@ TEST_F(PacketFiles, FilesAreFoundWhateverTheCaseOfTheirName) {
   EXPECT_EQ(upper.bErrors, 0);
 }
 
+TEST(NodeFileIndex, HoldsTheListedNamesInAnyCaseAlsoWhenOneIsAddedAfterAQuestion) {
+  NodeFileIndex index;
+  index.Add("node1.OUT");
+  index.Add("NODE1.new");
+  EXPECT_TRUE(index.Holds("NODE1.OUT"));
+  EXPECT_TRUE(index.Holds("Node1.New"));
+  EXPECT_FALSE(index.Holds("NODE1.IN"));
+  EXPECT_FALSE(index.Holds("NODE1"));  // a name, not a prefix
+  index.Add("Node1.In");
+  EXPECT_TRUE(index.Holds("NODE1.IN"));
+  EXPECT_TRUE(index.Holds("NODE1.OUT"));
+}
+
 TEST_F(PacketFiles, AnInvalidNameNeverReachesAFileOutsideTheSharedDirectory) {
   // The shared directory is a folder inside the temporary one; the victims
   // lie beside it.
