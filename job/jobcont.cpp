@@ -1,9 +1,7 @@
 #include "job/jobcont.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
-#include <strings.h>
 #include <tuple>
 #include <vector>
 
@@ -18,14 +16,30 @@
 
 JobContainer Jobs;
 
-Job* JobContainer::Find(const char* name) {
-  char wanted[9] = {};
-  std::strncpy(wanted, name ? name : "", 8);
-  for (long i = 0; i < lCount; ++i) {
-    Job* job = GetPtr(i);
-    if (job && strcasecmp(job->szName, wanted) == 0) return job;
-  }
-  return nullptr;
+Job* JobContainer::Find(const char* name) { return names_.Find(*this, name ? name : ""); }
+
+void JobContainer::Append(Job* job) {
+  if (!job) return;
+  tDList<Job>::Append(job);
+  names_.Add(job);
+}
+
+void JobContainer::Insert(Job* after, Job* job) {
+  if (!job) return;
+  tDList<Job>::Insert(after, job);
+  names_.Add(job);
+}
+
+void JobContainer::Remove(Job* job) {
+  if (!job) return;
+  tDList<Job>::Remove(job);
+  names_.Drop(job);
+}
+
+Job* JobContainer::Pop() {
+  Job* job = tDList<Job>::Pop();
+  if (job) names_.Drop(job);
+  return job;
 }
 
 int JobContainer::AddNewJob(Job** job, const char* name) {

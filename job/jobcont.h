@@ -3,6 +3,8 @@
 // poll cycle: noticing submitted jobs, refreshing the status window and
 // cleaning up finished and deleted jobs. The one instance is the global Jobs.
 #include "base/list.h"
+#include "base/namekey.h"
+#include "base/nameindex.h"
 #include "job/job.h"
 
 class JobContainer : public tDList<Job> {
@@ -27,8 +29,19 @@ class JobContainer : public tDList<Job> {
   // Exchanges the positions of two different jobs.
   void PrioritySwap(Job* a, Job* b);
 
-  // The job named `name` (compared without regard to case), or null.
+  // The job named `name` (its first 8 characters, compared without regard
+  // to case), or null.
   Job* Find(const char* name);
+
+  // The list's own operations, keeping the index of names in step; every
+  // change of the container's members goes through them.
+  void Append(Job* job);
+  void Insert(Job* after, Job* job);
+  void Remove(Job* job);
+  Job* Pop();
+
+ private:
+  tNameIndex<Job, FoldedNameKey> names_;
 };
 
 extern JobContainer Jobs;

@@ -7,7 +7,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,8 +64,6 @@ void NodeContainer::SearchNewNodes() {
   cycleIndex_ = std::make_unique<NodeFileIndex>();
   std::vector<platform::DirEntry> found = ListSharedDir(*cycleIndex_, {kExtNew});
   UseNodeFileIndex(cycleIndex_.get());
-  std::unordered_map<std::string, Node*> byName;
-  for (Node* node = Head(); node; node = Next(node)) byName.emplace(node->szName, node);
   // In name order, so that of several new nodes of equal rating the one
   // first by name comes first, whatever order the directory keeps.
   std::sort(found.begin(), found.end(),
@@ -81,8 +78,7 @@ void NodeContainer::SearchNewNodes() {
       refused.insert(name);
       continue;
     }
-    auto known = byName.find(name);
-    Node* node = known == byName.end() ? nullptr : known->second;
+    Node* node = (*this)[name.c_str()];
     // A node known by that name was restarted: its earlier session ends here
     // and is removed in this cycle.
     if (node && !node->bDisconnecting) node->RegisteredAgain();
@@ -91,7 +87,6 @@ void NodeContainer::SearchNewNodes() {
     if (node) continue;
     node = AddNewNode(name.c_str());
     if (!node) UserError(292, name);
-    if (node) byName.emplace(node->szName, node);
     if (node && node->AttachNode()) {
       MoveByRating(node);
     } else {
@@ -127,10 +122,28 @@ void NodeContainer::ReleaseStrandedNodes() {
   UseNodeFileIndex(nullptr);
 }
 
-void NodeContainer::MoveByRating(Node* node) {
-  for (Node* prev = Prev(node); prev && prev->wRating < node->wRating; prev = Prev(node)) {
-    Swap(prev, node);
+void NodeContainer::TakeInRatings(const Node* node) {
+  const Node* from = Head();
+  if (ratingsEnd_ && ratingsRevision_ == revision_) {
+    from = Next(ratingsEnd_);  // only appends since: take in the new nodes
+  } else {
+    ratingPlaces_.Clear();
   }
+  for (const Node* taken = from; taken && taken != node; taken = Next(taken))
+    ratingPlaces_.Append(const_cast<Node*>(taken));
+}
+
+void NodeContainer::MoveByRating(Node* node) {
+  TakeInRatings(node);
+  Node* place = ratingPlaces_.PlaceOf(node->wRating);
+  if (place != Prev(node)) {
+    tDList<Node>::Remove(node);
+    tDList<Node>::Insert(place, node);
+    ++revision_;
+  }
+  ratingPlaces_.Placed(node);
+  ratingsEnd_ = Tail();
+  ratingsRevision_ = revision_;
 }
 
 void NodeContainer::ServiceNodes() {
@@ -143,8 +156,7 @@ void NodeContainer::EndCycleIndex() {
   cycleIndex_.reset();
 }
 
-bool NodeContainer::RemoveIfDisconnecting(long i) {
-  Node* node = GetPtr(i);
+bool NodeContainer::RemoveIfDisconnecting(Node* node) {
   if (!node->bDisconnecting) return false;
   Remove(node);
   delete node;
@@ -152,28 +164,62 @@ bool NodeContainer::RemoveIfDisconnecting(long i) {
   return true;
 }
 
+// Both walks go from node to node, so that a removal costs no new walk from
+// an end of the list to the next index.
 void NodeContainer::UpdateNodeWindows() {
-  for (long i = 0; i < lCount;) {
-    if (RemoveIfDisconnecting(i)) continue;  // index i now holds the next node
-    Node* node = GetPtr(i);
-    if (node->bChanged) node->UpdateDisplay(0);
-    ++i;
+  for (Node* node = Head(); node;) {
+    Node* next = Next(node);
+    if (!RemoveIfDisconnecting(node) && node->bChanged) node->UpdateDisplay(0);
+    node = next;
   }
 }
 
 void NodeContainer::Cleanup() {
   EndCycleIndex();
-  for (long i = 0; i < lCount;) {
-    if (RemoveIfDisconnecting(i)) continue;
-    GetPtr(i)->bChanged = false;
-    ++i;
+  for (Node* node = Head(); node;) {
+    Node* next = Next(node);
+    if (!RemoveIfDisconnecting(node)) node->bChanged = false;
+    node = next;
   }
 }
 
 Node* NodeContainer::operator[](const char* name) {
-  for (Node* node = Head(); node; node = Next(node))
-    if (std::strcmp(node->szName, name) == 0) return node;
-  return nullptr;
+  // No listed name is longer than 8 characters.
+  if (!name || strnlen(name, sizeof Node::szName) >= sizeof Node::szName) return nullptr;
+  return names_.Find(*this, name);
+}
+
+void NodeContainer::Append(Node* node) {
+  if (!node) return;
+  tDList<Node>::Append(node);
+  names_.Add(node);
+}
+
+void NodeContainer::Insert(Node* after, Node* node) {
+  if (!node) return;
+  if (after != Tail()) ++revision_;
+  tDList<Node>::Insert(after, node);
+  names_.Add(node);
+}
+
+void NodeContainer::Remove(Node* node) {
+  if (!node) return;
+  ++revision_;
+  tDList<Node>::Remove(node);
+  names_.Drop(node);
+}
+
+Node* NodeContainer::Pop() {
+  Node* node = tDList<Node>::Pop();
+  if (!node) return nullptr;
+  ++revision_;
+  names_.Drop(node);
+  return node;
+}
+
+void NodeContainer::Swap(Node* a, Node* b) {
+  ++revision_;
+  tDList<Node>::Swap(a, b);
 }
 
 int NodeContainer::DisconnectSelectedNode() {
@@ -207,10 +253,10 @@ int NodeContainer::DisconnectEveryNode() {
   int result = 1;
   const char* title = platform::LoadString(190);
   AskMultiple(nullptr, nullptr, AM_RESET);
-  // Nodes answered No stay; every other node is disconnected. The list is
-  // walked afresh after each question, since poll cycles may remove nodes
-  // while it is up; disconnecting a node without one unlinks nothing, so
-  // the walk goes on after it.
+  // Nodes answered No stay; every other node is disconnected. Poll cycles
+  // may add, move and remove nodes while a question is up, so after one
+  // that changed the list it is walked afresh; disconnecting a node without
+  // a task unlinks nothing, so the walk goes on after it.
   std::unordered_set<const Node*> kept;
   auto pending = [&](Node* from) -> Node* {
     for (Node* node = from; node; node = Next(node))
@@ -225,10 +271,14 @@ int NodeContainer::DisconnectEveryNode() {
       continue;
     }
     const std::string name = node->szName;
+    const std::uint64_t before = revision_;
     int answer = AskMultiple(title, platform::TableText(191, name.c_str()).c_str(), AM_MULTIPLE);
-    from = Head();
+    // When no node came, went or moved before it meanwhile (as after Yes to
+    // All, which asks nothing), every node before it is still done with.
+    const bool unchanged = revision_ == before;
+    from = unchanged ? node : Head();
     if (answer < 0) return 0;  // Cancel: the remaining nodes are not touched
-    if (!StillListed(*this, node, name) || node->bDisconnecting) continue;
+    if ((!unchanged && !StillListed(*this, node, name)) || node->bDisconnecting) continue;
     if (answer > 0) {
       node->DisconnectNode(tecUserCancel);
     } else {

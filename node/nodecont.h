@@ -4,13 +4,17 @@
 // attaches the nodes that registered, services every node, redraws the
 // changed ones and removes the disconnected. Nodes are made by the shell in
 // use (a node window in the desktop shell) and owned by the container.
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "base/list.h"
+#include "base/namekey.h"
+#include "base/nameindex.h"
 #include "node/node.h"
 #include "node/nodefilepaths.h"
+#include "node/ratingplaces.h"
 
 class NodeContainer : public tDList<Node> {
  public:
@@ -38,6 +42,16 @@ class NodeContainer : public tDList<Node> {
   int DisconnectAllNodes();
   // The node named `name` (case-sensitive), or null.
   Node* operator[](const char* name);
+
+  // The list's own operations, keeping the indexes of names and ratings in
+  // step; every change of the container's members or order goes through
+  // them. A node's name and, once it is placed by rating, its rating stay
+  // as they are while it is listed.
+  void Append(Node* node);
+  void Insert(Node* after, Node* node);
+  void Remove(Node* node);
+  Node* Pop();
+  void Swap(Node* a, Node* b);
   // At start-up: deletes the files of nodes that an earlier run of the master
   // had accepted (NAME.NOD without a new NAME.NEW). No node of this run can
   // ever be serviced through them, so their nodes would wait for ever; with
@@ -47,10 +61,13 @@ class NodeContainer : public tDList<Node> {
   void ReleaseStrandedNodes();
 
  private:
-  // Unlinks and deletes node `i` when it is disconnecting. True when it did.
-  bool RemoveIfDisconnecting(long i);
-  // Moves `node` in front of every node of lower rating before it.
+  // Unlinks and deletes `node` when it is disconnecting. True when it did.
+  bool RemoveIfDisconnecting(Node* node);
+  // Moves `node`, the last in the list, in front of every node of lower
+  // rating before it.
   void MoveByRating(Node* node);
+  // Takes every node before `node`, the last, into ratingPlaces_.
+  void TakeInRatings(const Node* node);
 
   // DisconnectAllNodes with the look-ups served by an index.
   int DisconnectEveryNode();
@@ -62,6 +79,16 @@ class NodeContainer : public tDList<Node> {
   std::unique_ptr<NodeFileIndex> cycleIndex_;
   // Names refused in the last search, so each refusal is reported once.
   std::set<std::string> refusedNames_;
+
+  tNameIndex<Node, NameKey> names_;
+  // Counts the changes of the list other than appending at the end: a node
+  // before a given one can come, go or move only when it changes.
+  std::uint64_t revision_ = 0;
+  // The nodes taken in for placing by rating, up to ratingsEnd_ (null: none)
+  // while revision_ is ratingsRevision_.
+  RatingPlaces ratingPlaces_;
+  const Node* ratingsEnd_ = nullptr;
+  std::uint64_t ratingsRevision_ = 0;
 };
 
 extern NodeContainer Nodes;

@@ -185,6 +185,31 @@ TEST_F(JobContTest, PrioritySwapExchangesTwoDifferentJobsOnly) {
   EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 2 Jobs\r\nJOB2\r\nJOB1\r\n");
 }
 
+// Jobs are found by their first 8 characters without regard to case; of
+// several such jobs put into the list (the container never adds a second),
+// the first in the list's order, as it is now.
+TEST_F(JobContTest, FindTakesTheFirstJobOfTheNameInListOrder) {
+  Job* upper = new Job("ANIM");
+  Job* lower = new Job("anim");
+  Job* full = new Job("JOBNAME1");
+  Jobs.Append(upper);
+  Jobs.Append(lower);
+  Jobs.Append(full);
+  EXPECT_EQ(Jobs.Find("Anim"), upper);
+  EXPECT_EQ(Jobs.Find("jobname1"), full);
+  EXPECT_EQ(Jobs.Find("JOBNAME12"), full);
+  EXPECT_EQ(Jobs.Find("JOBNAME"), nullptr);
+  EXPECT_EQ(Jobs.Find("ANIMATION"), nullptr);
+  Jobs.PrioritySwap(upper, lower);
+  EXPECT_EQ(Jobs.Find("ANIM"), lower);
+  Jobs.Remove(upper);
+  delete upper;
+  EXPECT_EQ(Jobs.Find("anim"), lower);
+  Jobs.Remove(lower);
+  delete lower;
+  EXPECT_EQ(Jobs.Find("ANIM"), nullptr);
+}
+
 TEST_F(JobContTest, JobListIsNotWrittenWhileRestarting) {
   dir.Write("JOBLIST.TXT", " 1 Jobs\r\nOLD\r\n");
   bRestarting = 1;

@@ -2,7 +2,9 @@
 // removal of disconnected nodes and the operator's disconnect commands.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <optional>
+#include <random>
 
 #include "node/nodefiles.h"
 #include "platform/files.h"
@@ -33,12 +35,69 @@ TEST_F(Container, NodesAreOrderedByRatingHighestFirst) {
   EXPECT_EQ(nodes.GetPtr(3)->szName, std::string("A"));  // the cached position stays right
 }
 
+// Each registration moves the new node past every lower-rated neighbour
+// before it, one by one, also where the list is out of rating order: a node
+// left unplaced at the end (as a failed attach leaves one) stops a new node
+// that rates no higher, and removals in between change the places.
+TEST_F(Container, RegisteredNodesGoWhereNeighbourSwapsWouldTakeThem) {
+  struct Listed {
+    std::string name;
+    std::uint16_t rating;
+  };
+  std::vector<Listed> model;
+  const auto modelOrder = [&model] {
+    std::vector<std::string> names;
+    for (const Listed& listed : model) names.push_back(listed.name);
+    return names;
+  };
+  std::mt19937 random(19);
+  const auto rating = [&random] { return static_cast<std::uint16_t>(100 * (1 + random() % 5)); };
+  std::vector<ScriptedNode> agents;
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    Node* stray = nullptr;
+    if (round % 2 == 1) {
+      stray = new Node(("STRAY" + std::to_string(round)).c_str());
+      stray->wRating = rating();
+      nodes.Append(stray);
+      model.push_back({stray->szName, stray->wRating});
+    }
+    for (int k = 0; k < 4; ++k) {  // taken in name order
+      char name[9];
+      std::snprintf(name, sizeof name, "N%d%d", round, k);
+      agents.push_back(Agent(name));
+      model.push_back({name, rating()});
+      agents.back().Register(model.back().rating);
+      for (std::size_t i = model.size() - 1; i > 0 && model[i - 1].rating < model[i].rating; --i)
+        std::swap(model[i - 1], model[i]);
+    }
+    nodes.SearchNewNodes();
+    EXPECT_EQ(Order(nodes), modelOrder());
+    // The stray and one node somewhere in the list go in this cycle.
+    const std::size_t gone = random() % model.size();
+    nodes[model[gone].name.c_str()]->DisconnectNode(tecUserCancel);
+    model.erase(model.begin() + static_cast<long>(gone));
+    if (stray && !stray->bDisconnecting) {
+      stray->DisconnectNode(tecUserCancel);
+      std::erase_if(model, [stray](const Listed& listed) { return listed.name == stray->szName; });
+    }
+    nodes.ServiceNodes();
+    nodes.UpdateNodeWindows();
+    nodes.Cleanup();
+    EXPECT_EQ(Order(nodes), modelOrder());
+  }
+}
+
 TEST_F(Container, NamesAreLookedUpCaseSensitively) {
-  ScriptedNode agent = Agent("Node1");
+  ScriptedNode agent = Agent("Node1"), full = Agent("NODE1234");
   Attach(agent);
+  Attach(full);
   EXPECT_NE(nodes["Node1"], nullptr);
   EXPECT_EQ(nodes["NODE1"], nullptr);
   EXPECT_EQ(nodes["Node"], nullptr);
+  // Every character counts, also past the eighth.
+  EXPECT_NE(nodes["NODE1234"], nullptr);
+  EXPECT_EQ(nodes["NODE12345"], nullptr);
 }
 
 TEST_F(Container, NamesThatAreNoDosBaseNameAreRefusedOnceAndLeftAlone) {
@@ -204,6 +263,24 @@ TEST_F(DisconnectAll, EveryNodeGoesAfterYesToAll) {
   shell.questionAnswers = {3};
   EXPECT_EQ(nodes.DisconnectAllNodes(), 0);
   EXPECT_EQ(shell.questions.size(), 2u);
+}
+
+// A node that registers while a question is up, and is placed first by its
+// rating, is disconnected as well: the walk starts afresh after a question
+// that changed the list.
+TEST_F(DisconnectAll, NodeThatArrivesWhileAskedGoesToo) {
+  ScriptedNode late = Agent("LATE");
+  bool registered = false;
+  shell.whileAsking = [&] {
+    if (registered) return;
+    registered = true;
+    late.Register(2000);
+    Cycle();
+  };
+  shell.questionAnswers = {1, 1, 1};
+  EXPECT_EQ(nodes.DisconnectAllNodes(), 1);
+  EXPECT_TRUE(Connected().empty());
+  EXPECT_TRUE(late.AllFilesGone());
 }
 
 TEST_F(Container, JobMadeWhereARemovedOneWasComesAsANewJob) {
