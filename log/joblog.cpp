@@ -9,6 +9,7 @@
 #include "foundation/usererror.h"
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"
+#include "log/recordline.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 
@@ -110,32 +111,40 @@ int cLogRead::NextEntry() {
   std::size_t end = sData.find('\n', nPos);
   end = end == std::string::npos ? sData.size() : end + 1;
   if (end - nPos > kMaxLine) end = nPos + kMaxLine;
-  std::string line = sData.substr(nPos, end - nPos);
+  const std::string_view line(sData.data() + nPos, end - nPos);
   nPos = end;
 
-  unsigned long frame = 0, value = 0;
-  int process = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+  RecordFields f;
   char node[kMaxLine + 1] = {};
-  const int fields = std::sscanf(line.c_str(), "%c %lu %d %127s %d %d %d %d %d %d %lu", &cEvent,
-                                 &frame, &process, node, &year, &month, &day, &hour, &minute,
-                                 &second, &value);
-  if (fields != 11) {
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.size() > kReportedLine) line.resize(kReportedLine);
-    UserError(290, line);
-    return 0;
+  // The lines the master wrote are read by hand; the scanner reads the rest.
+  if (ReadWrittenRecord(line, f)) {
+    f.node.copy(node, kMaxLine);
+  } else {
+    std::string text(line);
+    f.event = cEvent;  // a line the scanner can't even start on leaves the letter
+    const int fields = std::sscanf(text.c_str(), "%c %lu %d %127s %d %d %d %d %d %d %lu", &f.event, &f.frame,
+                                   &f.process, node, &f.year, &f.month, &f.day, &f.hour, &f.minute, &f.second,
+                                   &f.value);
+    if (fields != 11) {
+      cEvent = f.event;  // the scanner sets it even for a line that is no record
+      while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+      if (text.size() > kReportedLine) text.resize(kReportedLine);
+      UserError(290, text);
+      return 0;
+    }
   }
+  cEvent = f.event;
   std::strncpy(szNode, node, sizeof szNode - 1);
   szNode[sizeof szNode - 1] = '\0';
-  lFrame = static_cast<std::uint32_t>(frame);
-  nProcess = static_cast<std::int16_t>(process);
-  nYear = static_cast<std::int16_t>(year);
-  nMonth = static_cast<std::int16_t>(month);
-  nDay = static_cast<std::int16_t>(day);
-  nHour = static_cast<std::int16_t>(hour);
-  nMinute = static_cast<std::int16_t>(minute);
-  nSecond = static_cast<std::int16_t>(second);
-  lValue = static_cast<std::uint32_t>(value);
+  lFrame = static_cast<std::uint32_t>(f.frame);
+  nProcess = static_cast<std::int16_t>(f.process);
+  nYear = static_cast<std::int16_t>(f.year);
+  nMonth = static_cast<std::int16_t>(f.month);
+  nDay = static_cast<std::int16_t>(f.day);
+  nHour = static_cast<std::int16_t>(f.hour);
+  nMinute = static_cast<std::int16_t>(f.minute);
+  nSecond = static_cast<std::int16_t>(f.second);
+  lValue = static_cast<std::uint32_t>(f.value);
   bValid = 1;
   return 1;
 }

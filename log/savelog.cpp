@@ -3,18 +3,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <strings.h>
 #include <vector>
 
 #include <fmt/printf.h>
 
 #include "base/dosname.h"
+#include "base/hashindex.h"
+#include "base/namekey.h"
 #include "foundation/globals.h"
 #include "foundation/shareddir.h"
 #include "job/job.h"
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 #include "log/joblog.h"
+#include "log/savelogrows.h"
 #include "node/netpacket.h"
 #include "platform/clock.h"
 #include "platform/datetime.h"
@@ -68,33 +70,25 @@ struct SummaryEntry {
   char name[9] = {};
 };
 
-// The entry of `node` (matched without regard to case on its first 8
-// characters), made at the end when the node has none yet.
-SummaryEntry& EntryOf(std::vector<SummaryEntry>& table, const char* node) {
-  char name[9] = {};
-  std::memcpy(name, node, strnlen(node, 8));
-  for (SummaryEntry& entry : table)
-    if (strcasecmp(entry.name, name) == 0) return entry;
-  SummaryEntry& entry = table.emplace_back();
-  std::memcpy(entry.name, name, sizeof name);
-  return entry;
-}
-
-// The status text of the record just read.
-std::string StatusText(const cLogRead& record) {
-  switch (record.cEvent) {
-    case 'C': {
-      const std::uint32_t s = record.lValue;
-      return TableText(186, s / 3600, s / 60 - 60 * (s / 3600), s % 60);
-    }
-    case 'A':
-      return TableText(187);
-    case 'E':
-      return TableText(188, static_cast<long>(record.lValue), TaskErrorText(record.lValue));
-    default:
-      return TableText(189, static_cast<int>(static_cast<unsigned char>(record.cEvent)));
+// The render summary's entries in the order their nodes first completed a
+// counted task, found by node name (its first 8 characters, without regard
+// to case).
+class SummaryTable {
+ public:
+  // The entry of `node`, made at the end when the node has none yet.
+  SummaryEntry& EntryOf(const char* node) {
+    const auto [index, added] = byName_.Insert(FoldedNameKey(node), entries_.size());
+    if (!added) return entries_[*index];
+    SummaryEntry& entry = entries_.emplace_back();
+    std::memcpy(entry.name, node, strnlen(node, sizeof entry.name - 1));
+    return entry;
   }
-}
+  const std::vector<SummaryEntry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<SummaryEntry> entries_;
+  tHashIndex<std::uint64_t, std::size_t> byName_;
+};
 
 // The render summary of `table` for a job of `total` Render tasks, or
 // nothing when no node completed a counted task.
@@ -115,6 +109,23 @@ struct ErroredTask {
   std::uint16_t process = 0;
   std::uint32_t frame = 0;
   std::uint32_t code = 0;
+};
+
+// The errored tasks in the order of their first error, each with the code
+// of its last.
+class ErrorList {
+ public:
+  void Add(std::uint16_t process, std::uint32_t frame, std::uint32_t code) {
+    const std::uint64_t key = std::uint64_t{process} << 32 | frame;
+    const auto [index, added] = byTask_.Insert(key, tasks_.size());
+    if (added) tasks_.push_back({process, frame, code});
+    else tasks_[*index].code = code;
+  }
+  const std::vector<ErroredTask>& Tasks() const { return tasks_; }
+
+ private:
+  std::vector<ErroredTask> tasks_;
+  tHashIndex<std::uint64_t, std::size_t> byTask_;
 };
 
 // For each task of `errors` that is errored and has a task log in the job
@@ -140,34 +151,28 @@ std::string TaskLogs(const Job& job, const std::vector<ErroredTask>& errors) {
 std::string FormattedLog(const Job& job, char filter) {
   std::string text = TableText(197, job.szName, job.SubmittedByMessage(), job.TaskList(), job.minVM);
   text += TableText(184);
-  std::vector<SummaryEntry> table;
-  std::vector<ErroredTask> errors;
+  SummaryTable table;
+  ErrorList errors;
+  LogRowTexts rows;
   cLogRead reader(job.szName);
   while (NextLogRecord(reader)) {
     if (filter != ' ' && reader.cEvent != filter) continue;
     // A requeue is no event for the reader of the log.
     if (reader.cEvent == 'E' && reader.lValue == tecUserCancel) continue;
     const auto process = static_cast<std::uint16_t>(reader.nProcess);
-    if (reader.cEvent == 'E' && filter == 'E') {
-      const auto same = [&](const ErroredTask& e) { return e.process == process && e.frame == reader.lFrame; };
-      const auto found = std::find_if(errors.begin(), errors.end(), same);
-      if (found == errors.end()) errors.push_back({process, reader.lFrame, reader.lValue});
-      else found->code = reader.lValue;
-    }
+    if (reader.cEvent == 'E' && filter == 'E') errors.Add(process, reader.lFrame, reader.lValue);
     if (reader.cEvent == 'C') {
       const Job::sProcInfo* proc = job._proc(process);
       if (proc && proc->type == ttRender) {
-        SummaryEntry& entry = EntryOf(table, reader.szNode);
+        SummaryEntry& entry = table.EntryOf(reader.szNode);
         entry.cpu += reader.lValue;
         entry.frames += 1;
       }
     }
-    text += TableText(185, static_cast<long>(reader.lFrame), reader.szNode,
-                 platform::TimeString(reader.nHour, reader.nMinute, reader.nSecond),
-                 platform::DateString(reader.nDay, reader.nMonth, reader.nYear),
-                 job.GetTaskDescription(process), StatusText(reader));
+    text += TableText(185, static_cast<long>(reader.lFrame), reader.szNode, rows.Time(reader), rows.Date(reader),
+                      job.GetTaskDescription(process), rows.Status(reader));
   }
-  return text + RenderSummary(table, job.Counts()[crRender].lTotal) + TaskLogs(job, errors);
+  return text + RenderSummary(table.Entries(), job.Counts()[crRender].lTotal) + TaskLogs(job, errors.Tasks());
 }
 
 }  // namespace
