@@ -1,6 +1,7 @@
 // The node protocol page lists every message name, node state text and task
 // error text exactly as the string table has them, so a node written from
-// the page speaks the master's language.
+// the page speaks the master's language; the job file page quotes the
+// messages of a refused job as the master prints them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,8 +34,8 @@ std::map<int, std::string> TableUnder(const std::string& page, const std::string
   return rows;
 }
 
-std::string Page() {
-  std::ifstream in(VL_DOCS_DIR "/node-protocol.md");
+std::string Page(const std::string& file) {
+  std::ifstream in(VL_DOCS_DIR "/" + file);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
@@ -46,7 +47,7 @@ std::string String(int id) {
 }
 
 TEST(NodeProtocolPage, MessagesStatesAndErrorTextsAreTheStringTables) {
-  const std::string page = Page();
+  const std::string page = Page("node-protocol.md");
   ASSERT_FALSE(page.empty());
 
   const std::map<int, std::string> messages = TableUnder(page, "Messages");
@@ -70,6 +71,14 @@ TEST(NodeProtocolPage, MessagesStatesAndErrorTextsAreTheStringTables) {
       EXPECT_EQ(row->second, String(TaskErrorString(code)));
     }
   }
+}
+
+TEST(JobFilePage, RefusalMessagesAreTheStringTables) {
+  const std::string page = Page("job-file.md");
+  ASSERT_FALSE(page.empty());
+  const std::map<int, std::string> messages = TableUnder(page, "Messages when a job is refused");
+  EXPECT_EQ(messages.size(), 9u);
+  for (const auto& [number, text] : messages) EXPECT_EQ(text, String(number)) << number;
 }
 
 }  // namespace
