@@ -7,10 +7,10 @@
 #include "platform/path.h"
 
 std::string NumberedName(const char* prefix, std::int16_t number, int minDigits) {
+  // Every digit and the sign are kept (at most 6 characters), so that no two
+  // numbers share a name: the prefix gives way instead.
   std::string digits = std::to_string(number);
-  if (digits.size() > 5) {
-    digits.erase(0, digits.size() - 5);
-  } else if (static_cast<int>(digits.size()) < minDigits) {
+  if (static_cast<int>(digits.size()) < minDigits) {
     digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
   }
   std::string head(prefix, strnlen(prefix, 8));

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string>
 
-// The numbered name: `prefix` followed by `number` in decimal (its last five
-// characters when longer, padded with '0' to `minDigits`), the prefix cut so
-// that the name has at most 8 characters and then stripped of trailing digits.
-// ("PROC", 12345, 0) gives PRO12345; ("indx", -1, 4) gives indx00-1.
+// The numbered name: `prefix` followed by `number` in decimal (padded with
+// '0' to `minDigits`), the prefix cut so that the name has at most 8
+// characters and then stripped of trailing digits. ("PROC", 12345, 0) gives
+// PRO12345; ("indx", -1, 4) gives indx00-1; ("indx", -25536, 4) in-25536.
+// Distinct numbers give distinct names.
 std::string NumberedName(const char* prefix, std::int16_t number, int minDigits);
 
 // The directory of process p, of output o, and the base name of the output
