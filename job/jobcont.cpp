@@ -47,6 +47,10 @@ int JobContainer::AddNewJob(Job** job, const char* name) {
     UserError(259, name);
     return 5;
   }
+  return ResumeJob(job, name);
+}
+
+int JobContainer::ResumeJob(Job** job, const char* name) {
   if (Find(name)) {
     UserError(260, name);
     return 4;

@@ -16,6 +16,9 @@ class JobContainer : public tDList<Job> {
   // is not null. 0 on success, 5 when jobs are not accepted, 4 for a
   // duplicate name, 8 when the job can't be created or loaded (reported).
   int AddNewJob(Job** job, const char* name);
+  // As AddNewJob, for a job accepted earlier (one of the job list at start):
+  // taken whether new jobs are accepted or not.
+  int ResumeJob(Job** job, const char* name);
   // Looks for submission notices (NAME.JBN) in the shared directory, adds
   // their jobs in submission order (the notice's last change, then its
   // name) and deletes the notices.

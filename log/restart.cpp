@@ -123,7 +123,7 @@ int LoadJobList() {
       reported = partLine;
     } else if (!name.empty()) {
       if (progress) progress->PutMessage(platform::TableText(196, name));
-      Jobs.AddNewJob(nullptr, name.c_str());
+      Jobs.ResumeJob(nullptr, name.c_str());  // accepted before, whatever Accept says now
     }
     if (progress && progress->Cancelled()) return 0;
   }

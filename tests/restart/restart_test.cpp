@@ -79,14 +79,17 @@ TEST_F(RestartTest, NamesThatCanNotNameAJobDirectoryAreReportedOnceAndSkipped) {
   EXPECT_EQ(2u, std::distance(std::filesystem::directory_iterator(outside.path()), {}));
 }
 
-TEST_F(RestartTest, RefusedJobsStayListed) {
+// Jobs accepted before are taken up with accepting off (it bars new
+// notices only); a job that can't be loaded is left out but stays listed.
+TEST_F(RestartTest, ListedJobsResumeWithAcceptingOffAndRefusedOnesStayListed) {
   WriteJob("JOB1", Renders(1));
-  const std::string list = " 1 Jobs\r\nJOB1\r\n";
+  const std::string list = " 2 Jobs\r\nJOB1\r\nGONE\r\n";
   WriteList(list);
   bCanAddJobs = 0;
   RestartProcessing();
-  EXPECT_EQ(Jobs.lCount, 0);
-  EXPECT_TRUE(shell->HasError(259));
+  EXPECT_EQ(JobNames(), std::vector<std::string>{"JOB1"});
+  EXPECT_FALSE(shell->HasError(259));
+  EXPECT_TRUE(shell->HasError(264));
   EXPECT_EQ(dir.Read("JOBLIST.TXT"), list);
 }
 
