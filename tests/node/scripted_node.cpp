@@ -1,5 +1,8 @@
 #include "tests/node/scripted_node.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -64,8 +67,13 @@ bool ScriptedNode::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwA
   if (!Exists(kExtOut) || !Content(kExtOut).empty()) return false;
   NetPacket packet;
   packet.Set(msg, wArg, dwArg, nullptr);
-  WriteOut(PacketBytes(packet));
-  return true;
+  // Into the empty file with one write and no cut, as an agent sends.
+  const int fd = open(Path(kExtOut).c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const std::string bytes = PacketBytes(packet);
+  const bool written = pwrite(fd, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size());
+  close(fd);
+  return written;
 }
 
 void ScriptedNode::WriteOut(const std::string& bytes) {

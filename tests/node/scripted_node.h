@@ -29,8 +29,9 @@ class ScriptedNode {
   // Takes the packet waiting in NAME.IN and empties the file; nothing when
   // NAME.IN is empty or missing.
   std::optional<NetPacket> Take();
-  // Writes one packet into NAME.OUT. False when NAME.OUT still holds the
-  // previous one (the node must wait) or is missing.
+  // Writes one packet into NAME.OUT with one write, as an agent does. False
+  // when NAME.OUT still holds the previous one (the node must wait) or is
+  // missing.
   bool Send(std::uint16_t msg, std::uint16_t wArg = 0, std::uint32_t dwArg = 0);
   // Writes raw bytes into NAME.OUT, replacing what is there.
   void WriteOut(const std::string& bytes);
