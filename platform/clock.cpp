@@ -1,6 +1,10 @@
 #include "platform/clock.h"
 
+#include <poll.h>
 #include <time.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace platform {
 
@@ -24,6 +28,12 @@ class SystemClock : public Clock {
   void SleepMs(std::uint32_t ms) override {
     const timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
     nanosleep(&pause, nullptr);
+  }
+
+  bool SleepMsOrUntilReadable(std::uint32_t ms, int fd) override {
+    pollfd watched{fd, POLLIN, 0};
+    return poll(&watched, 1, static_cast<int>(std::min<std::uint32_t>(ms, INT32_MAX))) > 0 &&
+           (watched.revents & POLLIN);
   }
 
   LocalTime Now() override {

@@ -19,6 +19,14 @@ class Clock {
   virtual std::uint64_t MonotonicMs() = 0;   // milliseconds since start (monotonic)
   // Waits `ms` milliseconds; the system clock returns early when a signal arrives.
   virtual void SleepMs(std::uint32_t ms) = 0;
+  // Waits as SleepMs does, and less when descriptor `fd` becomes readable
+  // first (a file watch). True when it did. Clocks of tests just sleep: the
+  // time they give passes only by their sleeps.
+  virtual bool SleepMsOrUntilReadable(std::uint32_t ms, int fd) {
+    (void)fd;
+    SleepMs(ms);
+    return false;
+  }
 };
 
 // The clock in use; the system clock unless a test installed another.
@@ -30,6 +38,7 @@ inline std::uint32_t TickSeconds() { return CurrentClock().TickSeconds(); }
 inline LocalTime LocalNow() { return CurrentClock().Now(); }
 inline std::uint64_t MonotonicMs() { return CurrentClock().MonotonicMs(); }
 inline void SleepMs(std::uint32_t ms) { CurrentClock().SleepMs(ms); }
+inline bool SleepMsOrUntilReadable(std::uint32_t ms, int fd) { return CurrentClock().SleepMsOrUntilReadable(ms, fd); }
 
 // A clock whose time moves only when told, or by the sleeps of the program
 // under test, which return at once: for tests. `ticks` and `ms` are apart, so

@@ -75,16 +75,49 @@ int OpenSubdirectory(int dirFd, const char* name) {
   return openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+int RemoveContents(int dirFd);
+
+// Removes the entry `name` of the open directory `parent`: a directory with
+// everything inside it, or with `keepDirectory` only what is inside it.
+int RemoveEntry(int parent, const char* name, const struct stat& st, bool keepDirectory = false) {
+  if (!S_ISDIR(st.st_mode)) return unlinkat(parent, name, 0) != 0 ? errno : 0;
+  const int child = OpenSubdirectory(parent, name);
+  int err = child < 0 ? errno : RemoveContents(child);
+  if (err == 0 && !keepDirectory && unlinkat(parent, name, AT_REMOVEDIR) != 0) err = errno;
+  return err;
+}
+
 // Removes everything inside the open directory `dirFd` (which it closes),
 // never following a symbolic link: links are unlinked as links.
 int RemoveContents(int dirFd) {
   return VisitEntries(dirFd, [](int parent, const char* name, const struct stat& st) {
-    if (!S_ISDIR(st.st_mode)) return unlinkat(parent, name, 0) != 0 ? errno : 0;
-    const int child = OpenSubdirectory(parent, name);
-    int err = child < 0 ? errno : RemoveContents(child);
-    if (err == 0 && unlinkat(parent, name, AT_REMOVEDIR) != 0) err = errno;
-    return err;
+    return RemoveEntry(parent, name, st);
   });
+}
+
+// `path` without trailing '/', which would make the kernel follow a link
+// named by the path.
+std::string WithoutTrailingSlash(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+// Opens the directory `path` (no trailing '/') unless it is a link. Returns
+// the descriptor, or -1 with `err` set (ENOTDIR for a link or another kind
+// of file).
+int OpenOwnDirectory(const std::string& path, int& err) {
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    err = errno;
+    return -1;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    err = ENOTDIR;
+    return -1;
+  }
+  const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) err = errno == ELOOP ? ENOTDIR : errno;
+  return fd;
 }
 
 }  // namespace
@@ -204,17 +237,21 @@ bool FileExists(const std::string& path) {
 }
 
 int RemoveTree(const std::string& given) {
-  // A trailing '/' would make the kernel follow a link named by the path.
-  std::string path = given;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return errno;
-  if (!S_ISDIR(st.st_mode)) return ENOTDIR;
-  int dirFd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (dirFd < 0) return errno == ELOOP ? ENOTDIR : errno;
-  int err = RemoveContents(dirFd);
-  if (err) return err;
+  const std::string path = WithoutTrailingSlash(given);
+  int err = 0;
+  const int dirFd = OpenOwnDirectory(path, err);
+  if (dirFd < 0) return err;
+  if ((err = RemoveContents(dirFd))) return err;
   return rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int EmptyDirectory(const std::string& path, const std::function<bool(const char* name)>& keep) {
+  int err = 0;
+  const int dirFd = OpenOwnDirectory(WithoutTrailingSlash(path), err);
+  if (dirFd < 0) return err;
+  return VisitEntries(dirFd, [&keep](int parent, const char* name, const struct stat& st) {
+    return RemoveEntry(parent, name, st, S_ISDIR(st.st_mode) && keep(name));
+  });
 }
 
 namespace {

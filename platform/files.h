@@ -2,6 +2,7 @@
 // Whole-file and directory operations of the domain. Every function returns 0
 // on success or the errno of the failure, so the caller can report
 // "Error %d(%s)" with ErrorText.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -49,6 +50,11 @@ bool FileExists(const std::string& path);
 // removed as links, never followed, so nothing outside `path` is touched; a
 // `path` that is itself a link is refused with ENOTDIR.
 int RemoveTree(const std::string& path);
+// Removes everything inside the directory `path` but the directories right
+// in it whose names `keep` accepts: those stay, emptied. Links are removed
+// as links, never followed; a `path` that is itself a link is refused with
+// ENOTDIR.
+int EmptyDirectory(const std::string& path, const std::function<bool(const char* name)>& keep);
 
 // Free bytes of the file system that holds `dir` (statvfs). Returns 0 or errno.
 int FreeDiskSpace(const std::string& dir, unsigned long long& bytes);

@@ -138,6 +138,32 @@ TEST(Files, RemoveTreeRefusesALinkAndAFile) {
   EXPECT_EQ(platform::RemoveTree(dir.File("none")), ENOENT);
 }
 
+TEST(Files, EmptyDirectoryKeepsTheNamedFoldersEmptiedAndFollowsNoLink) {
+  testing_support::TempDir dir;
+  const std::string stage = dir.File("stage");
+  for (const char* sub : {"stage", "stage/OUTPUT1", "stage/OUTPUT1/deep", "stage/OUTPUT2", "outside"})
+    mkdir(dir.File(sub).c_str(), 0755);
+  dir.Write("stage/task-output.txt", "x");
+  dir.Write("stage/OUTPUT1/indx0001.ppm", "x");
+  dir.Write("stage/OUTPUT2/indx0001.ppm", "x");
+  dir.Write("outside/keep.txt", "x");
+  ASSERT_EQ(0, symlink(dir.File("outside").c_str(), dir.File("stage/OUTPUT1/link").c_str()));
+  ASSERT_EQ(0, symlink(dir.File("outside").c_str(), dir.File("stage/OUTPUT3").c_str()));
+
+  EXPECT_EQ(0, platform::EmptyDirectory(stage, [](const char* name) {
+              return std::string(name) == "OUTPUT1" || std::string(name) == "OUTPUT3";
+            }));
+  EXPECT_EQ(1, CountEntries(stage));  // OUTPUT1, emptied; the link OUTPUT3 went as a link
+  EXPECT_EQ(0, CountEntries(dir.File("stage/OUTPUT1")));
+  EXPECT_EQ("x", dir.Read("outside/keep.txt"));
+
+  const std::string link = dir.File("link");
+  ASSERT_EQ(0, symlink(dir.File("outside").c_str(), link.c_str()));
+  EXPECT_EQ(ENOTDIR, platform::EmptyDirectory(link, [](const char*) { return false; }));
+  EXPECT_EQ(ENOTDIR, platform::EmptyDirectory(link + "/", [](const char*) { return false; }));
+  EXPECT_EQ("x", dir.Read("outside/keep.txt"));
+}
+
 TEST(Files, FreeDiskSpaceOfAnExistingDirectory) {
   testing_support::TempDir dir;
   unsigned long long bytes = 0;
