@@ -46,6 +46,7 @@ class AgentProtocolTest : public ::testing::Test {
     options.render = AgentOptions::Render::Builtin;
     options.store = temp.File("store");
     options.quiet = true;
+    options.trace = trace_;
     const std::string work = temp.File("work");
     fs::create_directories(work);
     agent_ = std::make_unique<Agent>(options, work);
@@ -112,6 +113,7 @@ class AgentProtocolTest : public ::testing::Test {
   }
 
   testing_support::TempDir temp;
+  std::string trace_;  // the agent's packet trace; empty: none
   std::unique_ptr<Agent> agent_;
   int status_ = -1;
   std::unique_ptr<testing_support::SteppedClock> clock_;  // destroyed first: the agent runs on it
@@ -134,6 +136,31 @@ TEST_F(AgentProtocolTest, RendersWritesOnlyWhenAllowedAndTakesTheNextTaskOfTheSa
   const NetPacket done = NextOut();
   EXPECT_EQ(nmNodeTaskComplete, done.wMsg);
   EXPECT_FALSE(fs::exists(Net() + "/SHOT/PROC0/OUTPUT1/indx0002.ppm"));
+}
+
+TEST_F(AgentProtocolTest, TraceNotesEveryPacketTakenAndSentInOrder) {
+  trace_ = temp.File("trace");
+  Attach();
+  PutIn(nmNetRequestNewJobTask, 0, 1, "SHOT");
+  EXPECT_EQ(nmNodeTaskCompleteNeedWrite, NextOut().wMsg);
+  PutIn(nmNetRequestWrite);
+  EXPECT_EQ(nmNodeWriteComplete, NextOut().wMsg);
+  EXPECT_EQ(0, StopAgent());
+
+  std::ifstream in(trace_);
+  std::vector<std::pair<bool, std::uint16_t>> packets;
+  std::uint64_t last = 0;
+  for (std::string text; std::getline(in, text);) {
+    const std::optional<PacketTrace::Line> line = PacketTrace::Parse(text);
+    ASSERT_TRUE(line) << text;
+    EXPECT_LE(last, line->us);
+    last = line->us;
+    packets.emplace_back(line->in, line->msg);
+  }
+  const std::vector<std::pair<bool, std::uint16_t>> expected{
+      {true, nmNetHandshakesToInactive}, {false, nmNodeActivating}, {true, nmNetRequestNewJobTask},
+      {false, nmNodeTaskCompleteNeedWrite}, {true, nmNetRequestWrite},  {false, nmNodeWriteComplete}};
+  EXPECT_EQ(expected, packets);
 }
 
 TEST_F(AgentProtocolTest, ReportsFailuresAsJobAndTaskErrors) {

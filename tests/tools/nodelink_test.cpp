@@ -98,6 +98,8 @@ TEST_F(NodeLinkTest, SessionEndsWhenTheMasterDeletesTheFiles) {
       {true, false, true, true},   // accepted: NEW renamed to NOD
       {false, false, true, false}, // OUT deleted (disconnected)
       {true, false, false, false}, // refused: NEW deleted, no NOD
+      {true, false, true, true},   // accepted again
+      {true, true, false, true},   // registered again after a session
   };
   for (const Case& c : cases) {
     link.Leave();

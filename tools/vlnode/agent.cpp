@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 
+#include "node/nodefiles.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -30,8 +31,12 @@ std::string JobNameOf(const NetPacket& packet) {
 Agent::Agent(const AgentOptions& options, const std::string& workDir)
     : options_(options),
       link_(options.shared, options.name),
+      watch_(options.shared),
       work_(options_, platform::MergePath("", workDir, "stage", "")) {
   gStop = 0;  // a stop asked of an earlier agent of this process is not for this one
+  // The master puts its packets into NAME.IN and empties NAME.OUT.
+  watch_.Watch(link_.Path(kExtIn));
+  watch_.Watch(link_.Path(kExtOut));
 }
 
 void Agent::RequestStop() { gStop = 1; }
@@ -49,7 +54,7 @@ void Agent::Nap() {
   for (std::uint64_t end = platform::MonotonicMs() + options_.pollMs; !Stopping();) {
     const std::uint64_t now = platform::MonotonicMs();
     if (now >= end) break;
-    platform::SleepMs(static_cast<std::uint32_t>(std::min<std::uint64_t>(end - now, 50)));
+    if (watch_.Wait(static_cast<std::uint32_t>(std::min<std::uint64_t>(end - now, 50)))) break;
   }
 }
 
@@ -58,7 +63,26 @@ bool Agent::SessionAlive() {
   return !lost_;
 }
 
+NodeLink::Result Agent::Take(NetPacket& packet) {
+  const NodeLink::Result result = link_.Take(packet);
+  if (result == NodeLink::Result::Done) trace_.Note(true, packet.wMsg);
+  return result;
+}
+
+NodeLink::Result Agent::Put(const NetPacket& packet) {
+  const NodeLink::Result result = link_.Send(packet);
+  if (result == NodeLink::Result::Done) trace_.Note(false, packet.wMsg);
+  return result;
+}
+
 int Agent::Run() {
+  if (!options_.trace.empty()) {
+    if (int err = trace_.Open(options_.trace)) {
+      std::fprintf(stderr, "vlnode %s: can't open the trace %s: %s\n", options_.name.c_str(),
+                   options_.trace.c_str(), std::strerror(err));
+      return 1;
+    }
+  }
   // A delivery cut short by a kill leaves hidden temporary files in the job
   // folders of a store root and in their numbered folders.
   for (const std::string* root : {&options_.store, &options_.vtr})
@@ -95,7 +119,7 @@ bool Agent::Register() {
   while (!Stopping()) {
     if (!SessionAlive()) return false;
     NetPacket packet;
-    if (link_.Take(packet) == NodeLink::Result::Done) {
+    if (Take(packet) == NodeLink::Result::Done) {
       if (packet.wMsg == nmNetHandshakesToInactive) {
         Say("registered; activating");
         return Send(nmNodeActivating, 0, 0);
@@ -112,7 +136,7 @@ bool Agent::Register() {
 void Agent::Serve() {
   while (!Stopping() && SessionAlive()) {
     NetPacket packet;
-    if (link_.Take(packet) == NodeLink::Result::Done) {
+    if (Take(packet) == NodeLink::Result::Done) {
       if (packet.wMsg == nmNetRequestNewJobTask || packet.wMsg == nmNetRequestCurrentJobTask) {
         if (packet.wMsg == nmNetRequestNewJobTask) lastJob_ = JobNameOf(packet);
         DoTask(TaskOrder{lastJob_, packet.wArg, packet.dwArg});
@@ -157,7 +181,7 @@ void Agent::AwaitWrite(const TaskOutcome& outcome) {
       return;
     }
     NetPacket packet;
-    if (link_.Take(packet) == NodeLink::Result::Done) {
+    if (Take(packet) == NodeLink::Result::Done) {
       if (packet.wMsg == nmNetRequestWrite) {
         if (std::uint16_t code = work_.WriteOutputs()) {
           Say("writing the result failed with error " + std::to_string(code));
@@ -183,7 +207,7 @@ bool Agent::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, boo
   const std::uint64_t stopDeadline = platform::MonotonicMs() + kLeaveWaitMs;
   while (SessionAlive()) {
     if (Stopping() && (!evenWhenStopping || platform::MonotonicMs() > stopDeadline)) return false;
-    switch (link_.Send(packet)) {
+    switch (Put(packet)) {
       case NodeLink::Result::Done:
         return true;
       case NodeLink::Result::Gone:
@@ -205,7 +229,7 @@ bool Agent::Check(int percent) {
     packet.Set(nmNodeSendsUpdatedStatus, static_cast<std::uint16_t>(std::clamp(percent, 0, 100)), 0, nullptr);
     // Never waits: a report the master has not yet read is simply not followed
     // by another until it has.
-    if (link_.Send(packet) == NodeLink::Result::Done) {
+    if (Put(packet) == NodeLink::Result::Done) {
       reportedPercent_ = percent;
       reportedAt_ = now;
     }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/filewatch.h"
 #include "tools/vlnode/agentoptions.h"
 #include "tools/vlnode/nodelink.h"
+#include "tools/vlnode/packettrace.h"
 #include "tools/vlnode/taskwork.h"
 
 class Agent : private WorkMonitor {
@@ -35,10 +37,14 @@ class Agent : private WorkMonitor {
   bool Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, bool evenWhenStopping = false);
   // Removes the node's files so the master disconnects it.
   void Leave();
+  // The link's Take and Send, each packet noted in the trace.
+  NodeLink::Result Take(NetPacket& packet);
+  NodeLink::Result Put(const NetPacket& packet);
 
   bool Check(int percent) override;
   bool Wait(int percent) override;
-  // Sleeps one poll interval (less when a stop is requested).
+  // Sleeps one poll interval, less when a stop is requested or the master
+  // changed NAME.IN or NAME.OUT where the file system tells.
   void Nap();
   bool Stopping() const;
   // False (and marks the session lost) once the master has deleted the node's files.
@@ -47,6 +53,8 @@ class Agent : private WorkMonitor {
 
   AgentOptions options_;
   NodeLink link_;
+  platform::FileWatch watch_;
+  PacketTrace trace_;
   TaskWork work_;
   std::string lastJob_;   // the job of the last task: message 14 means this one
   bool lost_ = false;

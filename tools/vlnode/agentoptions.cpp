@@ -27,7 +27,10 @@ const char* AgentUsage() {
          "  --movie ENCODER     auto (default: ffmpeg when installed), ffmpeg or gif\n"
          "  --work DIR          scratch directory (default: TMPDIR/vlnode-NAME-KEY, one\n"
          "                      per name and shared directory, emptied at the start)\n"
-         "  --poll-ms N         time between looks at the node files (default 250)\n"
+         "  --poll-ms N         time between looks at the node files (default 250); on\n"
+         "                      a local file system a change of them ends the wait early\n"
+         "  --trace FILE        append a line per packet taken or sent to FILE:\n"
+         "                      monotonic microseconds, in or out, the message number\n"
          "  --quiet             print no progress lines\n"
          "  --help, --version\n"
          "\n"
@@ -44,7 +47,7 @@ std::uint32_t RegistrationCaps(const AgentOptions& options) {
 AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string& error) {
   enum {
     kHelp = 'h', kVersion = 256, kShared, kName, kRating, kRam, kVm, kCaps, kRender, kFrameMs, kStore, kVtr,
-    kMovie, kWork, kPollMs, kQuiet
+    kMovie, kWork, kPollMs, kTrace, kQuiet
   };
   static const option kOptions[] = {
       {"help", no_argument, nullptr, kHelp},           {"version", no_argument, nullptr, kVersion},
@@ -54,7 +57,8 @@ AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string
       {"render", required_argument, nullptr, kRender}, {"frame-ms", required_argument, nullptr, kFrameMs},
       {"store", required_argument, nullptr, kStore},   {"vtr", required_argument, nullptr, kVtr},
       {"movie", required_argument, nullptr, kMovie},   {"work", required_argument, nullptr, kWork},
-      {"poll-ms", required_argument, nullptr, kPollMs}, {"quiet", no_argument, nullptr, kQuiet},
+      {"poll-ms", required_argument, nullptr, kPollMs}, {"trace", required_argument, nullptr, kTrace},
+      {"quiet", no_argument, nullptr, kQuiet},
       {nullptr, 0, nullptr, 0},
   };
   platform::OptionReader args(argc, argv, "h", kOptions);
@@ -99,6 +103,7 @@ AgentParse ParseAgentOptions(int argc, char** argv, AgentOptions& o, std::string
       case kStore: o.store = value; break;
       case kVtr: o.vtr = value; break;
       case kWork: o.work = value; break;
+      case kTrace: o.trace = value; break;
       case kQuiet: o.quiet = true; break;
       case platform::OptionReader::kWord: ok = args.Fail("unexpected argument '" + value + "'"); break;
       default: ok = false; break;  // a bad option

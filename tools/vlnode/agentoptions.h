@@ -20,6 +20,7 @@ struct AgentOptions {
   std::string vtr;       // the directory standing in for the video recorder
   std::string work;      // scratch directory; empty: a temporary one
   unsigned pollMs = 250;   // time between looks at the node files
+  std::string trace;       // the record of packets taken and sent; empty: none
   unsigned frameMs = 0;    // time the built-in renderer takes per frame
   bool quiet = false;      // no progress lines on stdout
 };

@@ -80,8 +80,16 @@ NodeLink::Result NodeLink::Send(const NetPacket& packet) {
 }
 
 bool NodeLink::Alive() const {
-  return platform::LookUp(Path(kExtOut)) &&
-         (platform::LookUp(Path(kExtNew)) || platform::LookUp(Path(kExtNod)));
+  if (!platform::LookUp(Path(kExtOut))) return false;
+  // The file found last time is looked for first: a look-up of a file that
+  // does not exist searches the whole directory for another spelling, and
+  // NAME.NEW is there until the master accepts the node, NAME.NOD from then on.
+  const char* first = nodFoundLast_ ? kExtNod : kExtNew;
+  const char* second = nodFoundLast_ ? kExtNew : kExtNod;
+  if (platform::LookUp(Path(first))) return true;
+  if (!platform::LookUp(Path(second))) return false;
+  nodFoundLast_ = !nodFoundLast_;
+  return true;
 }
 
 bool NodeLink::OutEmpty() const {

@@ -48,4 +48,5 @@ class NodeLink {
  private:
   std::string dir_;
   std::string name_;
+  mutable bool nodFoundLast_ = false;  // Alive found NAME.NOD, not NAME.NEW, last time
 };

@@ -148,10 +148,22 @@ TaskOutcome TaskWork::Load(const TaskOrder& order) {
 }
 
 bool TaskWork::ResetStage() {
-  platform::RemoveTree(stage_);
-  if (platform::MakeDirectory(stage_) != 0) return false;
+  // The stage and the output folders this task uses stay from one task to
+  // the next, emptied: making and removing directories costs some file
+  // systems more than the rest of a short task.
+  if (platform::DirectoryState(stage_) != 0) {
+    platform::RemoveTree(stage_);
+    if (platform::MakeDirectory(stage_) != 0) return false;
+  }
+  auto used = [this](const char* name) {
+    for (unsigned o = 1; o <= outputs_; ++o)
+      if (OutputDirName(static_cast<std::uint16_t>(o)) == name) return true;
+    return false;
+  };
+  if (platform::EmptyDirectory(stage_, used) != 0) return false;
   for (unsigned o = 1; o <= outputs_; ++o)
-    if (platform::MakeDirectory(StageOutputDir(o)) != 0) return false;
+    if (platform::DirectoryState(StageOutputDir(o)) != 0 && platform::MakeDirectory(StageOutputDir(o)) != 0)
+      return false;
   return true;
 }
 
@@ -199,7 +211,7 @@ TaskOutcome TaskWork::RenderBuiltin(WorkMonitor& monitor) {
   busySeconds_ = options_.frameMs / 1000.0;
   for (unsigned o = 1; o <= outputs_; ++o) {
     const Image& picture = pictures.empty() ? RenderTestFrame(order_.frame, o) : blend;
-    if (platform::ReplaceFile(StageOutputBase(o) + ".ppm", EncodePpm(picture)) != 0)
+    if (WriteScratchFile(StageOutputBase(o) + ".ppm", EncodePpm(picture)) != 0)
       return TaskError(tecTempDiskSpace);
   }
   return {};

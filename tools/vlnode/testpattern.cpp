@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,20 +41,29 @@ Image RenderTestFrame(std::uint32_t frame, unsigned output) {
   const double ballX = kTestFrameWidth * (0.5 + 0.35 * std::sin(2 * pi * t * 0.5));
   const double ballY = kTestFrameHeight * (0.5 + 0.3 * std::sin(2 * pi * t));
   const double radius = kTestFrameHeight * 0.12;
+  // The gradient's red and green change along a row only, its blue down a
+  // column only: each is worked out once per column or row.
+  std::vector<std::uint8_t> red(image.width), green(image.width);
+  for (int x = 0; x < image.width; ++x) {
+    const double u = static_cast<double>(x) / image.width;
+    const double phase = 2 * pi * (u + t * 0.25 + tint);
+    red[x] = Channel(0.5 + 0.4 * std::sin(phase));
+    green[x] = Channel(0.5 + 0.4 * std::sin(phase + 2.1));
+  }
   for (int y = 0; y < image.height; ++y) {
+    const double v = static_cast<double>(y) / image.height;
+    const std::uint8_t blue = Channel(0.35 + 0.3 * v);
     for (int x = 0; x < image.width; ++x) {
-      const double u = static_cast<double>(x) / image.width, v = static_cast<double>(y) / image.height;
-      const double phase = 2 * pi * (u + t * 0.25 + tint);
-      double r = 0.5 + 0.4 * std::sin(phase), g = 0.5 + 0.4 * std::sin(phase + 2.1), b = 0.35 + 0.3 * v;
+      std::uint8_t* p = image.At(x, y);
       const double dx = x - ballX, dy = y - ballY;
       if (dx * dx + dy * dy < radius * radius) {
         const double shade = 1 - (dx + dy) / (4 * radius);
-        r = g = b = 0.85 * shade;
+        p[0] = p[1] = p[2] = Channel(0.85 * shade);
+      } else {
+        p[0] = red[x];
+        p[1] = green[x];
+        p[2] = blue;
       }
-      std::uint8_t* p = image.At(x, y);
-      p[0] = Channel(r);
-      p[1] = Channel(g);
-      p[2] = Channel(b);
     }
   }
   StampFrameNumber(image, frame);
