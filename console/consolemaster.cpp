@@ -14,6 +14,7 @@
 #include "base/oneline.h"
 #include "console/consolecommands.h"
 #include "console/consoleinput.h"
+#include "console/cycletimer.h"
 #include "console/consoleshell.h"
 #include "console/controlsocket.h"
 #include "core/commands.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
+using SteadyClock = CycleClock;
 
 volatile sig_atomic_t exitSignal = 0;
 
@@ -125,13 +126,11 @@ void RunLoop(ConsoleShell& shell, const sigset_t& waitMask, ControlSocket* contr
       exitSignal = 0;
       if (DoCoreCommand(IDM_EXIT, nullptr) == cmdEndProgram) return;
     }
+    // Commands waiting are taken between two cycles even when the next one
+    // is due at once: the wait below then only looks.
     if (SteadyClock::now() >= nextCycle) {
       PollCycle();
-      // Ticks that fell due during the cycle are dropped, not made up.
-      const auto interval = std::chrono::milliseconds(PollInterval());
-      const auto now = SteadyClock::now();
-      while (nextCycle <= now) nextCycle += interval;
-      continue;
+      nextCycle = NextCycleDue(nextCycle, SteadyClock::now(), std::chrono::milliseconds(PollInterval()));
     }
     fds.clear();
     // Checked before every wait, so a master brought to the foreground reads
