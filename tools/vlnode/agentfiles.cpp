@@ -57,20 +57,6 @@ int ReadInputFile(const std::string& path, std::string& data) {
   return err;
 }
 
-int WriteScratchFile(const std::string& path, const std::string& data) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  int err = 0;
-  for (std::size_t done = 0; done < data.size() && !err;) {
-    const ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n > 0) done += static_cast<std::size_t>(n);
-    else if (n == 0) err = EIO;
-    else if (errno != EINTR) err = errno;
-  }
-  if (close(fd) != 0 && !err) err = errno;
-  return err;
-}
-
 int CopyInto(const std::string& from, const std::string& dir, const std::string& name) {
   std::string data;
   if (int err = ReadInputFile(from, data)) return err;

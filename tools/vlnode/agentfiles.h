@@ -22,11 +22,6 @@ int AdoptNumberedOutput(const std::string& dir, const std::string& base, std::ui
 // directory is written by other programs). Returns 0 or errno.
 int ReadInputFile(const std::string& path, std::string& data);
 
-// Writes `data` into the file `path` of the agent's own scratch directory,
-// made or cut, with no flush to the disk: the scratch directory is emptied
-// before every task and no one else reads it. Returns 0 or errno.
-int WriteScratchFile(const std::string& path, const std::string& data);
-
 // Copies `from` into the directory `dir` under `name`, replacing a file of
 // that name whole. Returns 0 or errno.
 int CopyInto(const std::string& from, const std::string& dir, const std::string& name);

@@ -82,6 +82,7 @@ TaskWork::TaskWork(const AgentOptions& options, std::string stageDir)
 TaskOutcome TaskWork::Run(const TaskOrder& order, WorkMonitor& monitor) {
   const double cpuStart = Seconds(CLOCK_PROCESS_CPUTIME_ID);
   busySeconds_ = 0;
+  builtFrames_.clear();
   TaskOutcome outcome = Load(order);
   if (outcome.kind != Kind::Completed) return outcome;
   if (!ResetStage()) return TaskError(tecTempDiskSpace);
@@ -209,11 +210,8 @@ TaskOutcome TaskWork::RenderBuiltin(WorkMonitor& monitor) {
     if (!monitor.Wait(static_cast<int>(busy * 100 / options_.frameMs))) return Abandoned();
   }
   busySeconds_ = options_.frameMs / 1000.0;
-  for (unsigned o = 1; o <= outputs_; ++o) {
-    const Image& picture = pictures.empty() ? RenderTestFrame(order_.frame, o) : blend;
-    if (WriteScratchFile(StageOutputBase(o) + ".ppm", EncodePpm(picture)) != 0)
-      return TaskError(tecTempDiskSpace);
-  }
+  for (unsigned o = 1; o <= outputs_; ++o)
+    builtFrames_.push_back(EncodePpm(pictures.empty() ? RenderTestFrame(order_.frame, o) : blend));
   return {};
 }
 
@@ -268,7 +266,8 @@ TaskOutcome TaskWork::RunCommand(WorkMonitor& monitor) {
 
 TaskOutcome TaskWork::StagedOutputsReady() {
   for (unsigned o = 1; o <= outputs_; ++o)
-    if (FirstFileNamed(StageOutputDir(o), OutputFileBase(order_.frame)).empty()) return TaskError(tecFrameNotFound);
+    if (o > builtFrames_.size() && FirstFileNamed(StageOutputDir(o), OutputFileBase(order_.frame)).empty())
+      return TaskError(tecFrameNotFound);
   TaskOutcome outcome;
   outcome.kind = outputs_ ? Kind::NeedsWrite : Kind::Completed;
   return outcome;
@@ -350,6 +349,11 @@ std::uint16_t TaskWork::WriteOutputs() {
     const std::string dir = ResolveIn(procDir, OutputDirName(static_cast<std::uint16_t>(o)));
     // The master made the output directories when it loaded the job.
     if (!platform::IsDirectory(dir)) return tecFileNotFound;
+    if (o <= builtFrames_.size()) {
+      const std::string file = platform::MergePath("", dir, OutputFileBase(order_.frame), ".ppm");
+      if (platform::ReplaceFile(file, builtFrames_[o - 1]) != 0) return tecOutputWriteError;
+      continue;
+    }
     const std::string staged = FirstFileNamed(StageOutputDir(o), OutputFileBase(order_.frame));
     if (staged.empty() || CopyInto(staged, dir, FileNameOf(staged)) != 0) return tecOutputWriteError;
   }

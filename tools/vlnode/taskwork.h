@@ -3,8 +3,9 @@
 // Render (the job's command or the built-in renderer), the transfers to and
 // from the agent's store (Net-to-Disk, Disk-to-Net), the recorder (Net-to-VTR,
 // VTR-to-Net) and Net-to-Movie. The task's inputs are read from the job file;
-// outputs are staged in the agent's scratch directory until the master allows
-// the write into the job's output directories.
+// outputs are staged in the agent's scratch directory (the built-in
+// renderer's in memory) until the master allows the write into the job's
+// output directories.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -81,5 +82,9 @@ class TaskWork {
   std::uint32_t type_ = 0;
   std::uint16_t outputs_ = 0;
   std::vector<std::string> inputs_;  // input k's file, empty when the task has no input k
+  // The built-in renderer's frames (PPM), by output: staged in memory, not
+  // in the stage, since a file made and deleted per task costs some file
+  // systems (online discard, inode allocation) more than the frame itself.
+  std::vector<std::string> builtFrames_;
   double busySeconds_ = 0;           // the built-in renderer's working time
 };
