@@ -57,6 +57,8 @@ constexpr std::uint32_t kJobFrames = 65535;
 
 volatile sig_atomic_t interrupted = 0;
 void OnInterrupt(int) { interrupted = 1; }
+// A run went wrong: the program's exit status says so.
+bool failed = false;
 
 std::uint64_t MonotonicUs() {
   timespec now;
@@ -190,6 +192,7 @@ void BM_Farm(benchmark::State& state) {
   const int pollMs = static_cast<int>(state.range(2));
   for (auto _ : state) {
     if (interrupted) {
+      failed = true;
       state.SkipWithError("interrupted");
       break;
     }
@@ -201,6 +204,7 @@ void BM_Farm(benchmark::State& state) {
       std::fprintf(stderr, "farm kept in %s\n", kept.c_str());
     }
     if (!run.problem.empty()) {
+      failed = true;
       state.SkipWithError(run.problem.c_str());
       break;
     }
@@ -258,5 +262,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return interrupted ? 1 : 0;
+  return failed ? 1 : 0;
 }
