@@ -164,6 +164,7 @@ int Job::LoadJobRec() {
     pProcs.reset();
     return -1;
   }
+  journal_.Restart(vConsumerStart.size() - 1);
   if (State != jsWaiting) {
     State = jsWaiting;
     bChanged = 1;
@@ -493,6 +494,7 @@ void Job::_taskState(std::uint16_t process, std::uint32_t index, _TaskState stat
     if (stored == tsDone) --lGoalsDone;
     if (state == tsDone) ++lGoalsDone;
   }
+  journal_.Add(Task{process, index}, stored, false);
   stored = state;
   bChanged = 1;
 }
@@ -510,7 +512,10 @@ void Job::_outputState(std::uint16_t process, std::uint16_t output, std::uint32_
                        _OutputState state) {
   sProcInfo* proc = _task(process, index);
   if (!proc || output == 0 || output > proc->out) return;
-  proc->pOutputState[std::size_t{index - proc->minIndex} * proc->out + output - 1] = state;
+  _OutputState& stored = proc->pOutputState[std::size_t{index - proc->minIndex} * proc->out + output - 1];
+  if (stored == state) return;
+  journal_.Add(Task{process, index}, proc->pTaskState[index - proc->minIndex], true);
+  stored = state;
 }
 
 VL_Input Job::_input(std::uint16_t process, std::uint32_t input, std::uint32_t index) const {
@@ -524,8 +529,15 @@ void Job::_input(std::uint16_t process, std::uint32_t input, std::uint32_t index
   sProcInfo* proc = _task(process, index);
   if (!proc || input >= proc->ins) return;
   proc->pInputs[std::size_t{index - proc->minIndex} * proc->ins + input] = in;
+  journal_.Restart(vConsumerStart.empty() ? 0 : vConsumerStart.size() - 1);
   vConsumerStart.clear();
   vConsumers.clear();
+}
+
+std::span<const Task> Job::Consumers(std::uint16_t process, std::uint32_t index) const {
+  const std::uint64_t number = _taskNumber(process, index);
+  return std::span<const Task>(vConsumers).subspan(vConsumerStart[number],
+                                                   vConsumerStart[number + 1] - vConsumerStart[number]);
 }
 
 // ---------------------------------------------------------------- walk marks

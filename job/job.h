@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "base/list.h"
 #include "job/jobfile.h"
 #include "job/jobstate.h"
+#include "job/statejournal.h"
 #include "job/task.h"
 #include "log/joblog.h"
 
@@ -189,6 +191,13 @@ class Job : public cDListItem {
   void _input(std::uint16_t process, std::uint32_t input, std::uint32_t index, const VL_Input& in);
   // The process record, or null when it does not exist.
   const sProcInfo* _proc(std::uint16_t process) const;
+  // Every change of a task's or an output's state, for the scheduler.
+  const cStateJournal& Journal() const { return journal_; }
+  // Whether Consumers knows the consumers (not after an input was changed).
+  bool ConsumersKnown() const { return !vConsumerStart.empty(); }
+  // The consumers of an existing task, once per input that takes one of its
+  // outputs, when ConsumersKnown().
+  std::span<const Task> Consumers(std::uint16_t process, std::uint32_t index) const;
 
   // Walk marks. _markAllAsUnvisited starts a new walk in constant time.
   void _markAllAsUnvisited();
@@ -320,6 +329,7 @@ class Job : public cDListItem {
   // The process ranks _rankProcesses found at load, or empty; _countInOrder
   // sweeps the tasks in this order.
   std::vector<std::uint16_t> vProcessRank;
+  cStateJournal journal_;
 
   // What the retries know of a task that errored on its nodes: how often
   // since it was last queued, and on which nodes (their name keys).

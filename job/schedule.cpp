@@ -1,27 +1,37 @@
 #include "job/schedule.h"
 
+#include <unordered_set>
+
 #include "foundation/shell.h"
 #include "job/jobcont.h"
 #include "node/nodecont.h"
+
+void Scheduler::UpdateLists(JobContainer& jobs) {
+  current_.clear();
+  for (Job* job = jobs.Head(); job; job = JobContainer::Next(job)) {
+    if (!cTaskWalk::Offers(*job)) continue;
+    std::unique_ptr<cReadyList>& list = lists_[job->Serial()];
+    if (!list) list = std::make_unique<cReadyList>();
+    if (!list->CatchUp(*job)) walk_.FindTask(*job, *list);
+    if (list->Any()) current_.push_back(list.get());
+  }
+}
+
+void Scheduler::DropGoneLists(JobContainer& jobs) {
+  std::unordered_set<std::uint64_t> serials;
+  for (Job* job = jobs.Head(); job; job = JobContainer::Next(job)) serials.insert(job->Serial());
+  std::erase_if(lists_, [&serials](const auto& entry) { return !serials.contains(entry.first); });
+}
 
 void Scheduler::FindTask(JobContainer& jobs, Node* node, std::int16_t jobOrder, bool preferOthers) {
   Shell& shell = TheShell();
   shell.SetBusy(true);
   best_ = BestCandidate{};
-  if (!candidatesCurrent_) {
-    candidates_.Clear();
-    const std::uint64_t changes = walk_.Changes();
-    for (Job* job = jobs.Head(); job; job = JobContainer::Next(job)) walk_.FindTask(*job, candidates_);
-    candidatesCurrent_ = walk_.Changes() == changes;
-  }
-  candidates_.Choose(*node, jobOrder, preferOthers, best_);
-  if (best_.BestTaskType != 0) {
-    Job* job = best_.BestJob;
-    Task task = best_.BestTask;
-    job->AssignTask(node, task);
-    // A task the node could not be sent stays waiting and stays a candidate.
-    if (job->_taskState(task.wProcess, task.lIndex) != tsWaiting) candidates_.DropChosen();
-  }
+  UpdateLists(jobs);
+  choice_.Choose(current_, *node, jobOrder, preferOthers, best_);
+  // The task handed out leaves its job's list through the job's journal;
+  // one the node could not be sent stays waiting and stays ready.
+  if (best_.BestTaskType != 0) best_.BestJob->AssignTask(node, best_.BestTask);
   shell.SetBusy(false);
 }
 
@@ -32,7 +42,7 @@ int Scheduler::ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const Sch
   for (Node* node = nodes.Head(); node; node = NodeContainer::Next(node)) {
     if (node->bState != ACTIVE) continue;
     FindTask(jobs, node, settings.bJobOrder, true);
-    avoided = avoided || candidates_.Avoided();
+    avoided = avoided || choice_.Avoided();
   }
   // A task that errored on a node went to another idle node if there was
   // one; what is left goes to the nodes still idle, the one it errored on
@@ -42,8 +52,6 @@ int Scheduler::ScheduleTasks(JobContainer& jobs, NodeContainer& nodes, const Sch
       if (node->bState == ACTIVE) FindTask(jobs, node, settings.bJobOrder, false);
     }
   }
-  // The candidates name jobs that may be gone by the next step.
-  candidates_.Clear();
-  candidatesCurrent_ = false;
+  DropGoneLists(jobs);
   return walk_.NullTasksDone() != nullTasksDone ? 1 : 0;
 }

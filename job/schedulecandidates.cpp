@@ -1,5 +1,8 @@
 #include "job/schedulecandidates.h"
 
+#include <iterator>
+#include <utility>
+
 #include "job/job.h"
 #include "node/node.h"
 
@@ -23,41 +26,15 @@ std::uint64_t NodeNameKey(const char* name) {
   return key;
 }
 
-cCandidateIndex::Slot cCandidateIndex::SlotOfType(std::uint16_t type) {
-  switch (type) {
-    case ttNetToVtr: return slNetToVtr;
-    case ttNetToDisk: return slNetToDisk;
-    case ttVtrToNet: return slVtrToNet;
-    case ttDiskToNet: return slDiskToNet;
-    case ttNetToMovie: return slMovie;
-    case ttRender: return slRender;
-    default: return slOther;
-  }
-}
-
-void cCandidateIndex::Clear() {
-  entries_.clear();
-  chosen_ = Pick{};
-  avoided_ = false;
-}
-
-void cCandidateIndex::Record(Job& job, const Task& task, std::uint16_t type,
-                             std::uint64_t reqNodeKey) {
-  if (entries_.empty() || entries_.back().job != &job) entries_.push_back(JobEntry{&job, 0, {}});
-  JobEntry& entry = entries_.back();
-  entry.queues[reqNodeKey][SlotOfType(type)].items.push_back({task, entry.count++, type});
-}
-
-cCandidateIndex::Pick cCandidateIndex::FirstIn(Queue& queue, Slot slot, const Job& job,
-                                               const Filter& filter) {
+cCandidateChoice::Pick cCandidateChoice::FirstIn(Queue& queue, Slot slot, const Job& job, const Filter& filter) {
+  std::size_t n = queue.active.Next(0);
+  if (n == cActiveSet::kNone) return {};
   // A whole slot of one type the node does not take is passed at once.
-  if (slot != slOther && queue.head < queue.items.size() && !filter.node.TakesType(queue.items[queue.head].type))
-    return {};
+  if (slot != cReadyList::slOther && !filter.node.TakesType(queue.items[n].type)) return {};
   const bool avoid = filter.preferOthers && job.HasRetries();
-  for (std::size_t n = queue.head; n < queue.items.size(); ++n) {
+  for (; n != cActiveSet::kNone; n = queue.active.Next(n + 1)) {
     const Candidate& candidate = queue.items[n];
-    if (candidate.taken) continue;
-    if (slot == slOther && !filter.node.TakesType(candidate.type)) continue;
+    if (slot == cReadyList::slOther && !filter.node.TakesType(candidate.type)) continue;
     if (avoid && job.ErroredOn(candidate.task, filter.key)) {
       avoided_ = true;
       continue;
@@ -67,13 +44,14 @@ cCandidateIndex::Pick cCandidateIndex::FirstIn(Queue& queue, Slot slot, const Jo
   return {};
 }
 
-cCandidateIndex::Pick cCandidateIndex::First(JobEntry& entry, CandidateClass cls, const Filter& filter) {
-  static constexpr Slot kNetOut[] = {slNetToVtr, slNetToDisk};
-  static constexpr Slot kNetIn[] = {slVtrToNet, slDiskToNet};
-  static constexpr Slot kMovie[] = {slMovie};
-  static constexpr Slot kRender[] = {slRender};
-  static constexpr Slot kOther[] = {slOther};
-  const auto slots = [cls]() -> std::pair<const Slot*, const Slot*> {
+cCandidateChoice::Pick cCandidateChoice::First(cReadyList& list, CandidateClass cls, const Filter& filter) {
+  using S = cReadyList::Slot;
+  static constexpr S kNetOut[] = {S::slNetToVtr, S::slNetToDisk};
+  static constexpr S kNetIn[] = {S::slVtrToNet, S::slDiskToNet};
+  static constexpr S kMovie[] = {S::slMovie};
+  static constexpr S kRender[] = {S::slRender};
+  static constexpr S kOther[] = {S::slOther};
+  const auto slots = [cls]() -> std::pair<const S*, const S*> {
     switch (cls) {
       case ccNetOut: return {std::begin(kNetOut), std::end(kNetOut)};
       case ccNetIn: return {std::begin(kNetIn), std::end(kNetIn)};
@@ -84,10 +62,9 @@ cCandidateIndex::Pick cCandidateIndex::First(JobEntry& entry, CandidateClass cls
   }();
   Pick best;
   for (const std::uint64_t k : {std::uint64_t{0}, filter.key}) {
-    const auto found = entry.queues.find(k);
-    if (found != entry.queues.end()) {
-      for (const Slot* slot = slots.first; slot != slots.second; ++slot) {
-        const Pick pick = FirstIn(found->second[*slot], *slot, *entry.job, filter);
+    if (cReadyList::Queues* queues = list.QueuesFor(k)) {
+      for (const S* slot = slots.first; slot != slots.second; ++slot) {
+        const Pick pick = FirstIn((*queues)[*slot], *slot, list.job(), filter);
         if (pick && (!best || (*pick).order < (*best).order)) best = pick;
       }
     }
@@ -96,26 +73,25 @@ cCandidateIndex::Pick cCandidateIndex::First(JobEntry& entry, CandidateClass cls
   return best;
 }
 
-void cCandidateIndex::Offer(const Node& node, std::int16_t jobOrder, JobEntry& entry, Pick pick,
-                            BestCandidate& best) {
+void cCandidateChoice::Offer(const Node& node, std::int16_t jobOrder, Job& job, Pick pick, BestCandidate& best) {
   const Candidate& candidate = *pick;
-  if (!best._isBestTask(candidate.type, entry.job->minVM, node.wRAM, jobOrder)) return;
-  best = BestCandidate{candidate.task, candidate.type, entry.job->minVM, entry.job};
-  chosen_ = pick;
+  if (!best._isBestTask(candidate.type, job.minVM, node.wRAM, jobOrder)) return;
+  best = BestCandidate{candidate.task, candidate.type, job.minVM, &job};
 }
 
-void cCandidateIndex::Choose(const Node& node, std::int16_t jobOrder, bool preferOthers, BestCandidate& best) {
-  chosen_ = Pick{};
+void cCandidateChoice::Choose(std::span<cReadyList* const> lists, const Node& node, std::int16_t jobOrder,
+                              bool preferOthers, BestCandidate& best) {
+  avoided_ = false;
   const Filter filter{node, NodeNameKey(node.szName), preferOthers};
-  const auto barred = [&filter](const JobEntry& entry) {
-    return entry.job->BarredNodes() != 0 && entry.job->NodeBarred(filter.key);
+  const auto barred = [&filter](const cReadyList& list) {
+    return list.job().BarredNodes() != 0 && list.job().NodeBarred(filter.key);
   };
   // The first three classes: the first candidate the node may take wins.
   for (const CandidateClass cls : {ccNetOut, ccNetIn, ccMovie}) {
-    for (JobEntry& entry : entries_) {
-      if (barred(entry)) continue;
-      if (const Pick pick = First(entry, cls, filter)) {
-        Offer(node, jobOrder, entry, pick, best);
+    for (cReadyList* list : lists) {
+      if (barred(*list)) continue;
+      if (const Pick pick = First(*list, cls, filter)) {
+        Offer(node, jobOrder, list->job(), pick, best);
         return;
       }
     }
@@ -126,27 +102,18 @@ void cCandidateIndex::Choose(const Node& node, std::int16_t jobOrder, bool prefe
   // it: a node's virtual memory comes from one byte of its registration, so
   // vm + 4 cannot wrap for a job the node can render.
   bool found = false;
-  for (JobEntry& entry : entries_) {
-    if (barred(entry)) continue;
-    const Pick render = CanRender(node, *entry.job) ? First(entry, ccRender, filter) : Pick{};
+  for (cReadyList* list : lists) {
+    if (barred(*list)) continue;
+    const Pick render = CanRender(node, list->job()) ? First(*list, ccRender, filter) : Pick{};
     if (found) {
-      if (render) Offer(node, jobOrder, entry, render, best);
+      if (render) Offer(node, jobOrder, list->job(), render, best);
       continue;
     }
-    const Pick other = First(entry, ccOther, filter);
+    const Pick other = First(*list, ccOther, filter);
     const Pick first = !other ? render : !render ? other : ((*render).order < (*other).order ? render : other);
     if (first) {
-      Offer(node, jobOrder, entry, first, best);
+      Offer(node, jobOrder, list->job(), first, best);
       found = true;
     }
   }
-}
-
-void cCandidateIndex::DropChosen() {
-  if (chosen_) {
-    Queue& queue = *chosen_.queue;
-    queue.items[chosen_.item].taken = true;
-    while (queue.head < queue.items.size() && queue.items[queue.head].taken) ++queue.head;
-  }
-  chosen_ = Pick{};
 }

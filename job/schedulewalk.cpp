@@ -1,28 +1,33 @@
 #include "job/schedulewalk.h"
 
 #include "job/job.h"
-#include "job/schedulecandidates.h"
+#include "job/schedulereadylist.h"
 
-void cTaskWalk::FindTask(Job& job, cCandidateIndex& candidates) {
-  if ((job.State != jsWaiting && job.State != jsProcessing) || job.bRemove) return;
-  candidates_ = &candidates;
+bool cTaskWalk::Offers(const Job& job) {
+  return (job.State == jsWaiting || job.State == jsProcessing) && !job.bRemove;
+}
+
+void cTaskWalk::FindTask(Job& job, cReadyList& list) {
+  list_ = &list;
+  ++lWalks;
+  list.BeginWalk(job);
   Begin(job);
+  const std::uint64_t changes = lChanges;
   const std::uint32_t goals = job.pProcs ? job._goalCount() : 0;
   for (std::uint32_t n = 0; n < goals; ++n) {
     const std::uint32_t goal = job._goalIndex(n);
     Examine(job.wGoalProcess, goal);
   }
+  list.EndWalk(lChanges == changes);
 }
 
 void cTaskWalk::Begin(Job& job) {
   job_ = &job;
   ++lStamp;
   vBase.resize(job.wProcesses);
-  vNodeKey.resize(job.wProcesses);
   std::size_t tasks = 0;
   for (std::uint16_t p = 0; job.pProcs && p < job.wProcesses; ++p) {
     vBase[p] = tasks - job.pProcs[p].minIndex;  // wraps; adding an index brings it back
-    vNodeKey[p] = NodeNameKey(job.pProcs[p].reqNode);
     tasks += job.pProcs[p].Count();
   }
   if (vMarks.size() < tasks) vMarks.resize(tasks, 0);
@@ -49,7 +54,7 @@ inline void cTaskWalk::Ready(std::uint16_t process, std::uint32_t index) {
     ++lNullTasksDone;
     return;
   }
-  if (type != 0) candidates_->Record(*job_, Task{process, index}, type, vNodeKey[process]);
+  list_->Ready(process, index);
 }
 
 inline void cTaskWalk::Push(std::size_t& depth, std::uint16_t process, std::uint32_t index) {
@@ -71,6 +76,7 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
       }
       top.next = 0;
       top.stamp = lStamp;
+      list_->Examined(top.process, top.index);
     }
     const Job::sProcInfo& proc = job.pProcs[top.process];
     const VL_Input* inputs = &proc.pInputs[std::size_t{top.index - proc.minIndex} * proc.ins];

@@ -11,23 +11,27 @@
 #include "job/jobstate.h"
 
 class Job;
-class cCandidateIndex;
+class cReadyList;
 
 // The walks of one scheduler, one at a time: which tasks a walk found
 // clean, and since when. Marks are stamps, so a new walk or a state change
 // forgets them all at once; the buffers are kept from walk to walk.
 class cTaskWalk {
  public:
-  // Examines the waiting goal tasks of `job` when the job offers tasks
-  // (waiting or processing, not to be removed), records its ready tasks in
-  // `candidates` and completes its ready null tasks.
-  void FindTask(Job& job, cCandidateIndex& candidates);
+  // Whether `job` offers tasks: waiting or processing, not to be removed.
+  static bool Offers(const Job& job);
+  // Examines the waiting goal tasks of `job`, which offers tasks, fills
+  // `list` with the tasks it examines and those it finds ready, and
+  // completes its ready null tasks.
+  void FindTask(Job& job, cReadyList& list);
   // How many task states the walks have changed so far (errors they found,
   // null tasks they completed). A search that changed none can be answered
   // from its candidates again once the task handed out is gone from them.
   std::uint64_t Changes() const { return lChanges; }
   // How many null tasks the walks have completed so far.
   std::uint64_t NullTasksDone() const { return lNullTasksDone; }
+  // How many walks over a job there have been so far.
+  std::uint64_t Walks() const { return lWalks; }
 
  private:
   struct Frame {
@@ -51,7 +55,7 @@ class cTaskWalk {
   void Push(std::size_t& depth, std::uint16_t process, std::uint32_t index);
   std::uint64_t& Mark(std::uint16_t process, std::uint32_t index);
   void SetState(std::uint16_t process, std::uint32_t index, _TaskState state);
-  // Records a ready task, or completes it when it is a null task.
+  // Lists a ready task, or completes it when it is a null task.
   void Ready(std::uint16_t process, std::uint32_t index);
   // A task state has changed: every clean mark is void from now on.
   void Changed() {
@@ -60,12 +64,12 @@ class cTaskWalk {
   }
 
   Job* job_ = nullptr;                       // the job of the walk under way
-  cCandidateIndex* candidates_ = nullptr;    // where it records ready tasks
+  cReadyList* list_ = nullptr;               // where it lists what it finds
   std::vector<std::uint64_t> vMarks;         // per task: stamp when found clean
   std::vector<std::size_t> vBase;            // per process: its first mark - minIndex
-  std::vector<std::uint64_t> vNodeKey;       // per process: its required node's key
   std::vector<Frame> vStack;                 // frames kept from walk to walk
   std::uint64_t lStamp = 0;
   std::uint64_t lChanges = 0;
   std::uint64_t lNullTasksDone = 0;
+  std::uint64_t lWalks = 0;
 };
