@@ -35,7 +35,9 @@ class cStateJournal {
   // A task's state changed from `was`, or with `output` one of its outputs
   // did (the task's state is then `was`).
   void Add(const Task& task, _TaskState was, bool output) {
-    if (changes_.size() >= limit_) changes_.clear();  // the readers look at the whole job
+    // The older half goes: a reader that is behind by more looks at the
+    // whole job.
+    if (changes_.size() >= limit_) changes_.erase(changes_.begin(), changes_.begin() + static_cast<std::ptrdiff_t>(limit_ / 2));
     changes_.push_back(Change{task, was, output});
     ++end_;
   }

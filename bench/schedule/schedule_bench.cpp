@@ -2,6 +2,13 @@
 // scheduler and by the literal search, in one run; prints how many times
 // faster the scheduler is.
 //
+// Then the steps of a busy farm of 20 long jobs where few tasks change
+// between steps: 8 of 64 nodes report each time. The scheduler takes in
+// what changed and leaves the other tasks alone, so its step costs the same
+// with 1,000 frames per job as with 65,535; the literal search walks every
+// waiting task for every idle node. A step after no change (8 idle nodes
+// that find nothing to take) is the floor.
+//
 // Each job renders frames 0..F-1 (process 0), renders them again from frames
 // i-1, i and i+1 of process 0 (process 1), and writes frame i of process 1 to
 // disk (process 2, the goal). Every idle node makes the literal search walk
@@ -32,6 +39,9 @@ using schedtest::FarmSpec;
 
 constexpr int kNodes = 256;
 constexpr int kJobs = 16;
+constexpr int kBusyJobs = 20;
+constexpr int kBusyNodes = 64;
+constexpr int kReporting = 8;  // nodes that report between two busy steps
 
 FarmSpec BenchFarmSpec(std::uint32_t frames) {
   FarmSpec spec;
@@ -130,9 +140,83 @@ void BM_HandOutOnly(benchmark::State& state) {
   }
 }
 
+// 20 jobs of F frames rendered (process 0) and written to disk (process 1,
+// the goal), and 64 nodes that render, or with `rendering` false none.
+FarmSpec BusyFarmSpec(std::uint32_t frames, bool rendering) {
+  FarmSpec spec;
+  const std::uint32_t last = frames - 1;
+  for (int j = 0; j < kBusyJobs; ++j) {
+    char name[9];
+    std::snprintf(name, sizeof name, "BUSY%02d", j);
+    spec.jobs.push_back({name, schedtest::GoalJob(1, {schedtest::Process(0, last),
+                                                      schedtest::Process(0, last, ttNetToDisk,
+                                                                         {jobwriter::Linear(0, 1, 0, last)})})});
+  }
+  for (int n = 0; n < kBusyNodes; ++n) {
+    schedtest::NodeSpec node;
+    char name[9];
+    std::snprintf(name, sizeof name, "B%03d", n);
+    node.name = name;
+    node.caps = rendering ? 1 : 0;
+    spec.nodes.push_back(node);
+  }
+  return spec;
+}
+
+// Each step after 8 nodes (the next 8 in turn) reported their tasks done;
+// the step gives them the disk writes their renders made ready, or the next
+// frames.
+template <bool kLiteral>
+void BusyStep(benchmark::State& state) {
+  testing_support::TempDir temp;
+  Farm farm(temp.Dir(), BusyFarmSpec(static_cast<std::uint32_t>(state.range(0)), true));
+  if (!farm.ok()) std::fprintf(stderr, "farm: %s\n", farm.error.c_str());
+  const ScheduleSettings settings;
+  Scheduler scheduler;
+  const auto step = [&] {
+    if (kLiteral) {
+      oracle::ScheduleTasks(farm.jobs, farm.nodes, settings);
+    } else {
+      scheduler.ScheduleTasks(farm.jobs, farm.nodes, settings);
+    }
+  };
+  step();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    farm.TakePackets();
+    for (int n = 0; n < kReporting; ++n, next = (next + 1) % kBusyNodes) {
+      Node& node = *farm.node(next);
+      if (node.bState == PROCESSING) node.TaskComplete(1);
+      node.bState = ACTIVE;
+    }
+    state.ResumeTiming();
+    step();
+  }
+  state.counters["job_walks"] = static_cast<double>(scheduler.JobWalks());
+}
+
+void BM_BusyLiteralStep(benchmark::State& state) { BusyStep<true>(state); }
+void BM_BusyStep(benchmark::State& state) { BusyStep<false>(state); }
+
+// A step after no change: 8 idle nodes that render nothing search every job
+// and find no task they take.
+void BM_StepAfterNoChange(benchmark::State& state) {
+  testing_support::TempDir temp;
+  Farm farm(temp.Dir(), BusyFarmSpec(static_cast<std::uint32_t>(state.range(0)), false));
+  const ScheduleSettings settings;
+  Scheduler scheduler;
+  for (int n = kReporting; n < kBusyNodes; ++n) farm.node(static_cast<std::size_t>(n))->bState = INACTIVE;
+  scheduler.ScheduleTasks(farm.jobs, farm.nodes, settings);
+  for (auto _ : state) scheduler.ScheduleTasks(farm.jobs, farm.nodes, settings);
+}
+
 BENCHMARK(BM_LiteralStep)->Arg(2000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_HandOutOnly)->Arg(2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Step)->Arg(250)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_BusyLiteralStep)->Arg(1000)->Arg(65535)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BusyStep)->Arg(1000)->Arg(65535)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepAfterNoChange)->Arg(1000)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
 // Keeps the time of every run and prints the ratio of the two steps at the
 // full farm size.
