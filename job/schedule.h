@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "job/bestcandidate.h"
@@ -55,16 +56,19 @@ class Scheduler {
  private:
   // Finds the best task for `node` over all jobs and assigns it; with
   // `preferOthers` not a task that has errored on the node.
-  void FindTask(JobContainer& jobs, Node* node, std::int16_t jobOrder, bool preferOthers);
-  // Brings the ready list of every job that offers tasks up to date, and
-  // lists those with ready tasks in job order in `current_`.
-  void UpdateLists(JobContainer& jobs);
-  // Forgets the lists of jobs no longer in `jobs`.
-  void DropGoneLists(JobContainer& jobs);
+  void FindTask(Node* node, std::int16_t jobOrder, bool preferOthers);
+  // Finds the ready lists of the jobs that offer tasks, in job order, for
+  // one step (no job comes or goes within it), and forgets the lists of
+  // jobs no longer in `jobs`.
+  void FindLists(JobContainer& jobs);
+  // Brings the ready lists of the step up to date, and lists those with
+  // ready tasks in `current_`.
+  void UpdateLists();
 
   BestCandidate best_;  // valid within one FindTask
   cCandidateChoice choice_;
   std::unordered_map<std::uint64_t, std::unique_ptr<cReadyList>> lists_;  // by job serial
-  std::vector<cReadyList*> current_;  // valid within one FindTask
+  std::vector<std::pair<Job*, cReadyList*>> offering_;  // valid within one step
+  std::vector<cReadyList*> current_;                    // valid within one FindTask
   cTaskWalk walk_;
 };

@@ -40,7 +40,7 @@ class cActiveSet {
     ++w;
     std::size_t s = w / 64;
     if (s >= summary_.size()) return kNone;
-    std::uint64_t bits = w % 64 ? summary_[s] & (~std::uint64_t{0} << (w % 64)) : summary_[s];
+    std::uint64_t bits = summary_[s] & (~std::uint64_t{0} << (w % 64));
     while (bits == 0) {
       if (++s >= summary_.size()) return kNone;
       bits = summary_[s];

@@ -22,12 +22,10 @@ class cTaskWalk {
   static bool Offers(const Job& job);
   // Examines the waiting goal tasks of `job`, which offers tasks, fills
   // `list` with the tasks it examines and those it finds ready, and
-  // completes its ready null tasks.
+  // completes its ready null tasks. The list learns whether the walk
+  // changed any task state (errors it found, null tasks it completed): a
+  // walk that did may find more when it walks again.
   void FindTask(Job& job, cReadyList& list);
-  // How many task states the walks have changed so far (errors they found,
-  // null tasks they completed). A search that changed none can be answered
-  // from its candidates again once the task handed out is gone from them.
-  std::uint64_t Changes() const { return lChanges; }
   // How many null tasks the walks have completed so far.
   std::uint64_t NullTasksDone() const { return lNullTasksDone; }
   // How many walks over a job there have been so far.
@@ -69,7 +67,7 @@ class cTaskWalk {
   std::vector<std::size_t> vBase;            // per process: its first mark - minIndex
   std::vector<Frame> vStack;                 // frames kept from walk to walk
   std::uint64_t lStamp = 0;
-  std::uint64_t lChanges = 0;
+  std::uint64_t lChanges = 0;  // task states the walks have changed
   std::uint64_t lNullTasksDone = 0;
   std::uint64_t lWalks = 0;
 };

@@ -2,21 +2,21 @@
 // scheduler and by the literal search, in one run; prints how many times
 // faster the scheduler is.
 //
+// Each job renders frames 0..F-1 (process 0), renders them again from frames
+// i-1, i and i+1 of process 0 (process 1), and writes frame i of process 1 to
+// disk (process 2, the goal). Every idle node makes the literal search walk
+// every goal of every job and every path below it: five tasks per goal frame,
+// sixteen jobs, 256 times. The scheduler walks the jobs once and then takes
+// in the tasks given back between steps. Both hand out the same 192 tasks
+// through the node files and the event logs; that cost alone is measured
+// too, so the ratio of the searches shows.
+//
 // Then the steps of a busy farm of 20 long jobs where few tasks change
 // between steps: 8 of 64 nodes report each time. The scheduler takes in
 // what changed and leaves the other tasks alone, so its step costs the same
 // with 1,000 frames per job as with 65,535; the literal search walks every
 // waiting task for every idle node. A step after no change (8 idle nodes
 // that find nothing to take) is the floor.
-//
-// Each job renders frames 0..F-1 (process 0), renders them again from frames
-// i-1, i and i+1 of process 0 (process 1), and writes frame i of process 1 to
-// disk (process 2, the goal). Every idle node makes the literal search walk
-// every goal of every job and every path below it: five tasks per goal frame,
-// sixteen jobs, 256 times. The scheduler walks the jobs once per step. The
-// F sweep shows the step growing linearly with the number of frames. Both
-// hand out the same 192 tasks through the node files and the event logs;
-// that cost alone is measured too, so the ratio of the searches shows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -230,6 +230,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
+    for (const char* frames : {"1000", "65535"}) {
+      const auto literal = times_.find(std::string("BM_BusyLiteralStep/") + frames + "/iterations:3");
+      const auto fast = times_.find(std::string("BM_BusyStep/") + frames);
+      const auto still = times_.find(std::string("BM_StepAfterNoChange/") + frames);
+      if (literal == times_.end() || fast == times_.end() || still == times_.end()) continue;
+      std::printf("\nbusy step, 20 jobs of 2 x %s frames, 8 of 64 nodes reporting: literal search %.1f ms, "
+                  "scheduler %.3f ms, step after no change %.3f ms\n",
+                  frames, literal->second, fast->second / 1000, still->second / 1000);
+    }
     const auto literal = times_.find("BM_LiteralStep/2000/iterations:3");
     const auto fast = times_.find("BM_Step/2000");
     const auto handOut = times_.find("BM_HandOutOnly/2000");
