@@ -18,15 +18,15 @@ int Node::SendPacket(unsigned short msg, unsigned short wArg, unsigned long dwAr
   packet.Set(msg, wArg, static_cast<std::uint32_t>(dwArg), jobName);
 
   std::string path = SpeltNodeFilePath(szName, kExtIn);
-  std::optional<platform::DirEntry> entry = platform::LookUp(path, &path);
-  if (!entry) {
+  const std::optional<std::uint64_t> size = platform::LookUpSize(path, &path);
+  if (!size) {
     bErrors |= errGone;
     UserError(279, path);
     return 0;
   }
-  if (entry->size != 0) {
+  if (*size != 0) {
     if (!quiet) {
-      UserError(280, szName, static_cast<long>(entry->size));
+      UserError(280, szName, static_cast<long>(*size));
       bErrors |= errInBusy;
     }
     return 0;
@@ -51,12 +51,12 @@ int Node::SendPacket(unsigned short msg, unsigned short wArg, unsigned long dwAr
 
 int Node::GetWaitingMessage(NetPacket* packet) {
   std::string path = SpeltNodeFilePath(szName, kExtOut);
-  std::optional<platform::DirEntry> entry = platform::LookUp(path, &path);
-  if (!entry) {
+  const std::optional<std::uint64_t> size = platform::LookUpSize(path, &path);
+  if (!size) {
     bErrors |= errGone;
     return 0;
   }
-  if (entry->size == 0) return 0;
+  if (*size == 0) return 0;
 
   platform::SharedFile file;
   if (int err = file.Open(path, platform::SharedFile::Mode::ReadWrite)) {

@@ -173,18 +173,42 @@ void FindFilesWhere(DirHandle&& dir, const std::string& path, const std::functio
   ReadDir(d, WithSeparator(path), 0, wanted, found);
 }
 
+namespace {
+
+// The status of `path`, taken as spelt and only when that fails without
+// regard to case, with `other` then set to the spelling on disk. False when
+// the file does not exist.
+bool StatAnyCase(const std::string& path, struct stat& st, std::optional<std::string>& other) {
+  if (stat(path.c_str(), &st) == 0) return true;
+  other = FindOtherCase(path);
+  return other && stat(other->c_str(), &st) == 0;
+}
+
+// Sets `found`, when given, to the path as spelt on disk: `other` when the
+// look-up took it, else `path`.
+void SetFound(const std::string& path, std::optional<std::string>& other, std::string* found) {
+  if (found && other) *found = std::move(*other);
+  else if (found && found != &path) *found = path;
+}
+
+}  // namespace
+
 std::optional<DirEntry> LookUp(const std::string& path, std::string* found) {
   struct stat st;
   std::optional<std::string> other;
-  if (stat(path.c_str(), &st) != 0) {
-    other = FindOtherCase(path);
-    if (!other || stat(other->c_str(), &st) != 0) return std::nullopt;
-  }
+  if (!StatAnyCase(path, st, other)) return std::nullopt;
   const PathParts parts = SplitPath(other ? *other : path);
   DirEntry entry = MakeEntry(parts.name + parts.ext, st);
-  if (found && other) *found = std::move(*other);
-  else if (found && found != &path) *found = path;
+  SetFound(path, other, found);
   return entry;
+}
+
+std::optional<std::uint64_t> LookUpSize(const std::string& path, std::string* found) {
+  struct stat st;
+  std::optional<std::string> other;
+  if (!StatAnyCase(path, st, other)) return std::nullopt;
+  SetFound(path, other, found);
+  return S_ISDIR(st.st_mode) ? 0 : static_cast<std::uint64_t>(st.st_size);
 }
 
 }  // namespace platform

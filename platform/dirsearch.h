@@ -61,5 +61,8 @@ void FindFilesWhere(DirHandle&& dir, const std::string& path, const std::functio
 // path is looked up as spelt, and only when that fails without regard to
 // case. `found`, when given, receives the path as spelt on disk.
 std::optional<DirEntry> LookUp(const std::string& path, std::string* found = nullptr);
+// The size LookUp gives the file (0 for a directory), found as LookUp finds
+// it, without making the rest of its entry; nothing when it does not exist.
+std::optional<std::uint64_t> LookUpSize(const std::string& path, std::string* found = nullptr);
 
 }  // namespace platform

@@ -4,7 +4,8 @@
 //
 //   BM_ProtocolMinimum/N the baseline: what the node protocol needs of every
 //                        cycle, done directly: one listing for registrations,
-//                        one for notices, one look-up of each node's NAME.OUT
+//                        one for notices, one look-up of the size of each
+//                        node's NAME.OUT
 //   BM_PollCycleQuiet/N  a cycle in which every node is rendering and none
 //                        has written a packet
 //   BM_PollCycleBusy/N   a cycle in which an eighth of the nodes report a
@@ -137,7 +138,7 @@ void BM_ProtocolMinimum(benchmark::State& state) {
     Counted(calls, [&] {
       benchmark::DoNotOptimize(platform::FindFiles(shared + "*.NEW"));
       benchmark::DoNotOptimize(platform::FindFiles(shared + "*.JBN"));
-      for (const std::string& out : outs) benchmark::DoNotOptimize(platform::LookUp(out));
+      for (const std::string& out : outs) benchmark::DoNotOptimize(platform::LookUpSize(out));
     });
   }
   Report(state, calls, state.iterations());

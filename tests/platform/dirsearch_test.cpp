@@ -100,7 +100,7 @@ TEST_F(FindFilesTest, EntriesCarrySizeAttributesAndPackedTime) {
   EXPECT_FALSE(platform::LookUp(dir.File("none.new")));
 }
 
-TEST_F(FindFilesTest, LookUpGivesThePathAsSpeltOnDisk) {
+TEST_F(FindFilesTest, LookUpAndLookUpSizeGiveThePathAsSpeltOnDisk) {
   mkdir(dir.File("PROC0").c_str(), 0777);
   dir.Write("PROC0/Indx0007.tga", "abc");
   struct Case {
@@ -123,10 +123,17 @@ TEST_F(FindFilesTest, LookUpGivesThePathAsSpeltOnDisk) {
       EXPECT_EQ(entry->name, "Indx0007.tga");
       EXPECT_EQ(entry->size, 3u);
     }
+    std::string sizeFound = "untouched";
+    EXPECT_EQ(platform::LookUpSize(dir.File(c.path), &sizeFound),
+              entry ? std::optional<std::uint64_t>(3) : std::nullopt);
+    EXPECT_EQ(sizeFound, found);
     // The path given may also receive its own spelling.
-    std::string path = dir.File(c.path);
-    platform::LookUp(path, &path);
-    EXPECT_EQ(path, dir.File(c.found ? c.found : c.path));
+    for (const auto lookUp : {+[](std::string& p) { platform::LookUp(p, &p); },
+                              +[](std::string& p) { platform::LookUpSize(p, &p); }}) {
+      std::string path = dir.File(c.path);
+      lookUp(path);
+      EXPECT_EQ(path, dir.File(c.found ? c.found : c.path));
+    }
   }
 }
 
