@@ -34,17 +34,6 @@ constexpr std::size_t kErrorTextLength = 63;
 // The first year a date word can hold.
 constexpr int kFirstDateYear = 1980;
 
-// The text with every line end written as CR LF, as DOS text files have it.
-std::string DosText(const std::string& text) {
-  std::string out;
-  out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 bool AllDigits(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text)
@@ -146,14 +135,16 @@ std::string TaskLogs(const Job& job, const std::vector<ErroredTask>& errors) {
   return text.empty() ? text : TableText(317) + text;
 }
 
-// The whole formatted log of `job`, showing the events `filter` (' ' all).
-// The errors ('E') end with the task logs of the errored tasks.
+// The whole formatted log of `job` in DOS text, showing the events `filter`
+// (' ' all). The errors ('E') end with the task logs of the errored tasks.
 std::string FormattedLog(const Job& job, char filter) {
-  std::string text = TableText(197, job.szName, job.SubmittedByMessage(), job.TaskList(), job.minVM);
-  text += TableText(184);
+  std::string text;
+  AppendDosText(text, TableText(197, job.szName, job.SubmittedByMessage(), job.TaskList(), job.minVM));
+  AppendDosText(text, TableText(184));
   SummaryTable table;
   ErrorList errors;
   LogRowTexts rows;
+  const LogRowFormat row;
   cLogRead reader(job.szName);
   while (NextLogRecord(reader)) {
     if (filter != ' ' && reader.cEvent != filter) continue;
@@ -169,10 +160,12 @@ std::string FormattedLog(const Job& job, char filter) {
         entry.frames += 1;
       }
     }
-    text += TableText(185, static_cast<long>(reader.lFrame), reader.szNode, rows.Time(reader), rows.Date(reader),
-                      job.GetTaskDescription(process), rows.Status(reader));
+    row.Append(text, static_cast<long>(reader.lFrame), reader.szNode, rows.Time(reader), rows.Date(reader),
+               job.GetTaskDescription(process), rows.Status(reader));
   }
-  return text + RenderSummary(table.Entries(), job.Counts()[crRender].lTotal) + TaskLogs(job, errors.Tasks());
+  AppendDosText(text, RenderSummary(table.Entries(), job.Counts()[crRender].lTotal));
+  AppendDosText(text, TaskLogs(job, errors.Tasks()));
+  return text;
 }
 
 }  // namespace
@@ -293,6 +286,6 @@ void cJobLog::SaveLog(Job* job, char* path, const int length, const int show) {
   }
   // Written beside the old file and renamed over it, so a reader never sees
   // half a log.
-  platform::ReplaceFile(file, DosText(FormattedLog(*job, filter)));
+  platform::ReplaceFile(file, FormattedLog(*job, filter));
   if (!show) KeepTaskLogs(*job, dir, platform::SplitPath(file).name + platform::SplitPath(file).ext);
 }

@@ -88,6 +88,16 @@ TEST_F(SaveLogTest, SummaryPerNodeIgnoresCaseAndEstimatesWholeJob) {
                 kNote);
 }
 
+// Names wider than their column stay whole, and a name that is not plain
+// ASCII is padded by its characters, not its bytes.
+TEST_F(SaveLogTest, RowsKeepWideAndNonAsciiNamesWhole) {
+  Job* job = AddJob("JOB1", Renders(2));
+  WriteLog("JOB1", Rec('A', 123456, 0, "NODENAME123456") + Rec('A', 1, 0, "N\xc3\x89\xc3\xa9" "1"));
+  const std::string log = Save(job);
+  EXPECT_NE(log.find(Row(123456, "NODENAME123456", "Render", "Assigned")), std::string::npos);
+  EXPECT_NE(log.find("    1  N\xc3\x89\xc3\xa9" "1      10:20:30 P"), std::string::npos);
+}
+
 TEST_F(SaveLogTest, OnlyAssignmentsGiveNoSummary) {
   Job* job = AddJob("JOB1", Renders(2));
   WriteLog("JOB1", Rec('A', 0, 0, "N1") + Rec('A', 1, 0, "N2"));
