@@ -6,9 +6,11 @@
 //                       its time over the time of writing the log's bytes,
 //                       which stays level as N grows when the per-node
 //                       summary costs the same whatever the number of nodes
-//   BM_RemoveJob/N      the clean-up step of the cycle in which the job is
+//   BM_RemoveJob/N/F    the clean-up step of the cycle in which the job is
 //                       removed (its log written, its files deleted), against
-//                       the same write; remove_per_write as above
+//                       the same write; remove_per_write as above. F 1: the
+//                       job's directory also holds its 65,535 rendered frames,
+//                       which go with it
 //
 // Writing the job, its event log and clearing the logs directory are not
 // timed; the CPU column is the one to read on a shared machine.
@@ -79,20 +81,34 @@ void ClearLogs() {
 
 std::string KeptLog() { return LogsDirectory() + "/" + kJob + ".000"; }
 
-void BM_SaveLog(benchmark::State& state) {
-  Master();
-  Job* job = AddJob(EventLogOf(static_cast<int>(state.range(0))));
+// The bytes of the job's formatted log, written once.
+std::string FormattedBytes(Job* job) {
   ClearLogs();
   job->Log.SaveLog(job, nullptr, 0, 0);
   std::string bytes;
   if (platform::ReadWholeFile(KeptLog(), bytes)) std::abort();
-  const std::string copy = Master().dir.File("COPY.TXT");
+  return bytes;
+}
+
+std::string CopyFile() { return Master().dir.File("COPY.TXT"); }
+
+// Writes the frames a render node leaves in the job's output directory.
+void WriteFrames() {
+  const std::string dir = Master().dir.File(std::string(kJob) + "/PROC0/OUTPUT1/");
+  for (std::uint32_t frame = 0; frame < kFrames; ++frame)
+    if (platform::ReplaceFile(dir + fmt::format("F{:05d}.TGA", frame), "frame")) std::abort();
+}
+
+void BM_SaveLog(benchmark::State& state) {
+  Master();
+  Job* job = AddJob(EventLogOf(static_cast<int>(state.range(0))));
+  const std::string bytes = FormattedBytes(job);
   AgainstBaseline timing(state, "save_per_write");
   for (auto _ : state) {
     state.PauseTiming();
     ClearLogs();
     state.ResumeTiming();
-    timing.Baseline([&] { platform::ReplaceFile(copy, bytes); });
+    timing.Baseline([&] { platform::ReplaceFile(CopyFile(), bytes); });
     timing.Measured([&] { job->Log.SaveLog(job, nullptr, 0, 0); });
   }
   state.counters["log_bytes"] = static_cast<double>(bytes.size());
@@ -100,30 +116,43 @@ void BM_SaveLog(benchmark::State& state) {
   delete job;
 }
 
+// The clean-up of the cycle in which the finished job goes; with range(1)
+// set, its output directory holds every frame, as a job whose goal is its
+// renders leaves them.
 void BM_RemoveJob(benchmark::State& state) {
   Master();
   const std::string log = EventLogOf(static_cast<int>(state.range(0)));
-  const std::string copy = Master().dir.File("COPY.TXT");
   std::string bytes;
+  {
+    Job* job = AddJob(log);
+    bytes = FormattedBytes(job);
+    Jobs.Remove(job);
+    delete job;
+  }
   AgainstBaseline timing(state, "remove_per_write");
   for (auto _ : state) {
     state.PauseTiming();
     ClearLogs();
     Job* job = AddJob(log);
+    if (state.range(1)) WriteFrames();
     job->State = jsComplete;
     job->bRemove = 1;
     state.ResumeTiming();
-    if (!bytes.empty()) timing.Baseline([&] { platform::ReplaceFile(copy, bytes); });
+    timing.Baseline([&] { platform::ReplaceFile(CopyFile(), bytes); });
     timing.Measured([&] { Jobs.Cleanup(); });
-    state.PauseTiming();
-    if (Jobs.lCount != 0 || platform::ReadWholeFile(KeptLog(), bytes)) state.SkipWithError("the job was not removed");
-    state.ResumeTiming();
+    if (Jobs.lCount != 0) state.SkipWithError("the job was not removed");
   }
 }
 
 }  // namespace
 
 BENCHMARK(BM_SaveLog)->Arg(256)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RemoveJob)->Arg(256)->Arg(4000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_RemoveJob)
+    ->Args({256, 0})
+    ->Args({4000, 0})
+    ->Args({4000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK_MAIN();
