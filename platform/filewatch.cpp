@@ -57,15 +57,23 @@ void FileWatch::Watch(const std::string& path) {
   TakeUpMissing();
 }
 
+void FileWatch::Forget(const std::string& path) {
+  for (auto file = files_.begin(); file != files_.end(); ++file) {
+    if (file->path != path) continue;
+    if (file->wd >= 0) inotify_rm_watch(fd_, file->wd);
+    files_.erase(file);
+    return;
+  }
+}
+
 bool FileWatch::Wait(std::uint32_t ms) {
   if (!On()) {
     SleepMs(ms);
     return false;
   }
   TakeUpMissing();
-  const bool changed = SleepMsOrUntilReadable(ms, fd_);
-  if (changed) UseUpChanges();
-  return changed;
+  // A wait that only the end of a forgotten watch ended counts as none.
+  return SleepMsOrUntilReadable(ms, fd_) && UseUpChanges();
 }
 
 void FileWatch::TakeUpMissing() {
@@ -73,24 +81,26 @@ void FileWatch::TakeUpMissing() {
     if (file.wd < 0) file.wd = inotify_add_watch(fd_, file.path.c_str(), kChanges);
 }
 
-void FileWatch::UseUpChanges() {
+bool FileWatch::UseUpChanges() {
+  bool changed = false;
   alignas(inotify_event) char buffer[4096];
   for (;;) {
     const ssize_t got = read(fd_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return;
+    if (got <= 0) return changed;
     for (ssize_t at = 0; at < got;) {
       const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      // The watch of a removed or renamed file ends: a later wait takes up
-      // the file made in its place.
-      if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
-        for (Watched& file : files_) {
-          if (file.wd != event->wd) continue;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      for (Watched& file : files_) {
+        if (file.wd != event->wd) continue;
+        changed = true;
+        // The watch of a removed or renamed file ends: a later wait takes
+        // up the file made in its place.
+        if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF)) {
           if (event->mask & IN_MOVE_SELF) inotify_rm_watch(fd_, file.wd);
           file.wd = -1;
         }
       }
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
     }
   }
 }

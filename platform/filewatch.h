@@ -29,14 +29,17 @@ class FileWatch {
   // taken up at the start of a later wait once it does, and so is a file made
   // anew after it was removed.
   void Watch(const std::string& path);
+  // Stops watching `path`.
+  void Forget(const std::string& path);
   // Sleeps up to `ms` through the clock, less when a watched file changed
   // since the last wait; the changes seen are used up. True when one ended
-  // the wait.
+  // the wait; false also when the wait ended early for nothing watched.
   bool Wait(std::uint32_t ms);
 
  private:
   void TakeUpMissing();
-  void UseUpChanges();
+  // Reads the events waiting; true when one was a watched file's.
+  bool UseUpChanges();
 
   struct Watched {
     std::string path;

@@ -39,7 +39,7 @@ TEST(FileWatch, NetworkFileSystemsAreToldByTheirType) {
   for (const auto& row : rows) EXPECT_EQ(row.network, platform::IsNetworkFileSystemType(row.type)) << row.type;
 }
 
-TEST(FileWatch, AChangeEndsTheWaitOnceAndAFileMadeAgainIsWatchedAgain) {
+TEST(FileWatch, AChangeEndsTheWaitOnceAFileMadeAgainIsWatchedAgainAndAForgottenOneIsNot) {
   testing_support::TempDir dir;
   platform::FileWatch watch(dir.path());
   if (!watch.On()) GTEST_SKIP() << "no inotify for " << dir.path();
@@ -63,6 +63,10 @@ TEST(FileWatch, AChangeEndsTheWaitOnceAndAFileMadeAgainIsWatchedAgain) {
   EXPECT_TRUE(watch.Wait(kLongMs));
   WriteAsAnotherProgram(dir.File("NODE1.OUT"));
   EXPECT_TRUE(watch.Wait(kLongMs));
+
+  watch.Forget(dir.File("NODE1.OUT"));
+  WriteAsAnotherProgram(dir.File("NODE1.OUT"));
+  EXPECT_FALSE(watch.Wait(0));
 }
 
 }  // namespace

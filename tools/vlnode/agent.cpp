@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "node/nodefiles.h"
 #include "platform/clock.h"
@@ -22,6 +24,28 @@ constexpr std::uint64_t kHeartbeatMs = 30000;
 // How long a leaving agent waits for the master to delete its files.
 constexpr std::uint64_t kLeaveWaitMs = 3000;
 
+// Watches a file from Start on until it goes.
+class WatchWhileWaiting {
+ public:
+  WatchWhileWaiting(platform::FileWatch& watch, std::string path) : watch_(watch), path_(std::move(path)) {}
+  WatchWhileWaiting(const WatchWhileWaiting&) = delete;
+  WatchWhileWaiting& operator=(const WatchWhileWaiting&) = delete;
+  ~WatchWhileWaiting() {
+    if (on_) watch_.Forget(path_);
+  }
+  // True when the watch starts now.
+  bool Start() {
+    if (on_) return false;
+    watch_.Watch(path_);
+    return on_ = true;
+  }
+
+ private:
+  platform::FileWatch& watch_;
+  std::string path_;
+  bool on_ = false;
+};
+
 std::string JobNameOf(const NetPacket& packet) {
   return std::string(packet.szJobName, strnlen(packet.szJobName, sizeof packet.szJobName));
 }
@@ -34,9 +58,10 @@ Agent::Agent(const AgentOptions& options, const std::string& workDir)
       watch_(options.shared),
       work_(options_, platform::MergePath("", workDir, "stage", "")) {
   gStop = 0;  // a stop asked of an earlier agent of this process is not for this one
-  // The master puts its packets into NAME.IN and empties NAME.OUT.
+  // The master puts its packets into NAME.IN; NAME.OUT is watched only while
+  // a packet waits for the master to empty it (Send), since every change
+  // the master makes to a watched file costs it a wake-up of the agent.
   watch_.Watch(link_.Path(kExtIn));
-  watch_.Watch(link_.Path(kExtOut));
 }
 
 void Agent::RequestStop() { gStop = 1; }
@@ -205,6 +230,7 @@ bool Agent::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, boo
   NetPacket packet;
   packet.Set(msg, wArg, dwArg, nullptr);
   const std::uint64_t stopDeadline = platform::MonotonicMs() + kLeaveWaitMs;
+  WatchWhileWaiting out(watch_, link_.Path(kExtOut));
   while (SessionAlive()) {
     if (Stopping() && (!evenWhenStopping || platform::MonotonicMs() > stopDeadline)) return false;
     switch (Put(packet)) {
@@ -216,6 +242,9 @@ bool Agent::Send(std::uint16_t msg, std::uint16_t wArg, std::uint32_t dwArg, boo
       default:
         break;  // the master has not yet taken the previous packet
     }
+    // Looked at once more right after the watch is taken: the master may
+    // have emptied the file in between.
+    if (out.Start()) continue;
     Nap();
   }
   return false;
