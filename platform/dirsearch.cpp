@@ -193,6 +193,13 @@ void SetFound(const std::string& path, std::optional<std::string>& other, std::s
 
 }  // namespace
 
+std::optional<DirEntry> LookUpAsSpelt(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  const PathParts parts = SplitPath(path);
+  return MakeEntry(parts.name + parts.ext, st);
+}
+
 std::optional<DirEntry> LookUp(const std::string& path, std::string* found) {
   struct stat st;
   std::optional<std::string> other;

@@ -64,5 +64,7 @@ std::optional<DirEntry> LookUp(const std::string& path, std::string* found = nul
 // The size LookUp gives the file (0 for a directory), found as LookUp finds
 // it, without making the rest of its entry; nothing when it does not exist.
 std::optional<std::uint64_t> LookUpSize(const std::string& path, std::string* found = nullptr);
+// The same looked up only as spelt, which never lists a directory.
+std::optional<DirEntry> LookUpAsSpelt(const std::string& path);
 
 }  // namespace platform

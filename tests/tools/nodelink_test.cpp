@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "node/nodefiles.h"
+#include "platform/clock.h"
 #include "platform/sharedfile.h"
 #include "tests/support/tempdir.h"
 
@@ -117,6 +118,23 @@ TEST_F(NodeLinkTest, FilesAreFoundWhateverTheirCase) {
   EXPECT_TRUE(link.Alive());
   EXPECT_EQ(Result::Done, link.Send(NetPacket{}));
   EXPECT_EQ(NetPacket::kSize, dir.Read("node1.out").size());
+}
+
+TEST_F(NodeLinkTest, AMissingInIsLookedForInAnotherCaseAtMostOnceASecond) {
+  platform::FakeClock clock;
+  platform::SetClock(&clock);
+  NetPacket packet;
+  EXPECT_EQ(Result::Gone, link.Take(packet));
+  dir.Write("node1.in", Bytes(nmNetHandshakesToInactive, 0, 0));
+  EXPECT_EQ(Result::Gone, link.Take(packet));  // searched a moment ago
+  clock.ms += 1000;
+  EXPECT_EQ(Result::Done, link.Take(packet));
+  EXPECT_EQ(nmNetHandshakesToInactive, packet.wMsg);
+  // Once found it is looked at where it was found, at once.
+  dir.Write("node1.in", Bytes(nmNetRequestWrite, 0, 0));
+  EXPECT_EQ(Result::Done, link.Take(packet));
+  EXPECT_EQ(nmNetRequestWrite, packet.wMsg);
+  platform::SetClock(nullptr);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "node/nodefiles.h"
+#include "platform/clock.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -31,9 +32,34 @@ int NodeLink::Register(const NetPacket& registration) {
   return platform::ReplaceFile(Path(kExtNew), std::string(reinterpret_cast<char*>(bytes), sizeof bytes));
 }
 
+std::optional<platform::DirEntry> NodeLink::Find(const char* ext, std::string* path, bool seldom) const {
+  constexpr std::uint64_t kSeldomSearchMs = 1000;
+  const std::string spelt = platform::MergePath("", dir_, name_, ext);
+  Spelling& spelling = spellings_[ext];
+  const std::string* known[] = {&spelt, &spelling.found};
+  for (const std::string* candidate : known) {
+    if (candidate->empty()) continue;
+    if (std::optional<platform::DirEntry> entry = platform::LookUpAsSpelt(*candidate)) {
+      if (path) *path = *candidate;
+      return entry;
+    }
+  }
+  const std::uint64_t now = platform::MonotonicMs();
+  if (seldom && spelling.searched && now - spelling.searchedAt < kSeldomSearchMs) return std::nullopt;
+  spelling.searched = true;
+  spelling.searchedAt = now;
+  std::string found = spelt;
+  std::optional<platform::DirEntry> entry = platform::LookUp(spelt, &found);
+  if (entry && found != spelt) spelling.found = found;
+  if (path) *path = found;
+  return entry;
+}
+
 NodeLink::Result NodeLink::Take(NetPacket& packet) {
-  const std::string path = Path(kExtIn);
-  std::optional<platform::DirEntry> entry = platform::LookUp(path);
+  // Before the master has attached the node NAME.IN is not there for a
+  // while: looking again later is all its absence means here.
+  std::string path;
+  std::optional<platform::DirEntry> entry = Find(kExtIn, &path, true);
   if (!entry) return Result::Gone;
   if (entry->size == 0) return Result::Nothing;
   // The master writes NAME.IN only while it is empty and under the same
@@ -57,8 +83,8 @@ NodeLink::Result NodeLink::Send(const NetPacket& packet) {
   // released again; then the whole packet goes in with one write. The size
   // thus goes from 0 to 17 in one step with the bytes in place, and the
   // master never meets a lock of ours on a file it wants to read.
-  const std::string path = Path(kExtOut);
-  std::optional<platform::DirEntry> entry = platform::LookUp(path);
+  std::string path;
+  std::optional<platform::DirEntry> entry = Find(kExtOut, &path);
   if (!entry) return Result::Gone;
   if (entry->size != 0) return Result::Busy;
   {
@@ -80,24 +106,24 @@ NodeLink::Result NodeLink::Send(const NetPacket& packet) {
 }
 
 bool NodeLink::Alive() const {
-  if (!platform::LookUp(Path(kExtOut))) return false;
-  // The file found last time is looked for first: a look-up of a file that
+  if (!Find(kExtOut)) return false;
+  // The file found last time is looked for first: the look-up of a file that
   // does not exist searches the whole directory for another spelling, and
   // NAME.NEW is there until the master accepts the node, NAME.NOD from then on.
   const char* first = nodFoundLast_ ? kExtNod : kExtNew;
   const char* second = nodFoundLast_ ? kExtNew : kExtNod;
-  if (platform::LookUp(Path(first))) return true;
-  if (!platform::LookUp(Path(second))) return false;
+  if (Find(first)) return true;
+  if (!Find(second)) return false;
   nodFoundLast_ = !nodFoundLast_;
   return true;
 }
 
 bool NodeLink::OutEmpty() const {
-  std::optional<platform::DirEntry> entry = platform::LookUp(Path(kExtOut));
+  std::optional<platform::DirEntry> entry = Find(kExtOut);
   return !entry || entry->size == 0;
 }
 
-bool NodeLink::Accepted() const { return platform::LookUp(Path(kExtNod)).has_value(); }
+bool NodeLink::Accepted() const { return Find(kExtNod).has_value(); }
 
 void NodeLink::Leave() {
   platform::RemoveFile(Path(kExtOut));

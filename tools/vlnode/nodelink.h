@@ -2,9 +2,13 @@
 // The node's side of its four files in the shared directory: it creates
 // NAME.OUT and writes NAME.NEW to register, takes the master's packets out of
 // NAME.IN and puts its own into NAME.OUT, one at a time.
+#include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "node/netpacket.h"
+#include "platform/dirsearch.h"
 
 class NodeLink {
  public:
@@ -46,7 +50,21 @@ class NodeLink {
   void RemoveLeftovers();
 
  private:
+  // The node file with extension `ext` as spelt, as last found, or else in
+  // another case; `path` gets its path as found. The search for another
+  // spelling lists the whole shared directory; with `seldom` it is made at
+  // most once a second, for a file whose absence only means waiting longer:
+  // hundreds of agents waiting for the master to attach them would otherwise
+  // hold up the master's own changes to the directory with their listings.
+  std::optional<platform::DirEntry> Find(const char* ext, std::string* path = nullptr, bool seldom = false) const;
+
+  struct Spelling {
+    std::string found;          // where the file was last found in another case
+    bool searched = false;
+    std::uint64_t searchedAt = 0;  // platform::MonotonicMs() of the last search
+  };
   std::string dir_;
   std::string name_;
+  mutable std::map<std::string, Spelling> spellings_;  // by extension
   mutable bool nodFoundLast_ = false;  // Alive found NAME.NOD, not NAME.NEW, last time
 };
