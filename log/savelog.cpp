@@ -19,7 +19,6 @@
 #include "log/savelogrows.h"
 #include "node/netpacket.h"
 #include "platform/clock.h"
-#include "platform/datetime.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"

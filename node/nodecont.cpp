@@ -123,14 +123,13 @@ void NodeContainer::ReleaseStrandedNodes() {
 }
 
 void NodeContainer::TakeInRatings(const Node* node) {
-  const Node* from = Head();
+  Node* from = Head();
   if (ratingsEnd_ && ratingsRevision_ == revision_) {
     from = Next(ratingsEnd_);  // only appends since: take in the new nodes
   } else {
     ratingPlaces_.Clear();
   }
-  for (const Node* taken = from; taken && taken != node; taken = Next(taken))
-    ratingPlaces_.Append(const_cast<Node*>(taken));
+  for (Node* taken = from; taken && taken != node; taken = Next(taken)) ratingPlaces_.Append(taken);
 }
 
 void NodeContainer::MoveByRating(Node* node) {
