@@ -52,6 +52,14 @@ void cReadyList::Examined(std::uint16_t process, std::uint32_t index) {
   }
 }
 
+void cReadyList::Passed(std::uint16_t process, std::uint32_t index) {
+  const std::size_t n = Number(process, index);
+  // Met before, or a null task: the walk completes that once it waits.
+  if (flags_[n] || static_cast<std::uint16_t>(job_->pProcs[process].type) == ttNull) return;
+  Examined(process, index);
+  flags_[n] |= kLeaf;  // as a ready task handed out is
+}
+
 void cReadyList::Ready(std::uint16_t process, std::uint32_t index) {
   const std::size_t n = Number(process, index);
   flags_[n] |= kLeaf;

@@ -9,8 +9,10 @@
 //
 // Most changes leave the shape of the walk alone: a ready task handed out
 // or back, a task under way that ends and makes its waiting consumers
-// ready, an error of a task under way. Such a change only adds or takes a
-// ready task at the place the walk met it. Any other change (a task the
+// ready, an error of a task under way, an errored task queued again while
+// its inputs are there. Such a change only adds or takes a ready task at
+// the place the walk met it (a task under way or errored is met where the
+// walk passed it by). Any other change (a task the
 // walk looked through changing, a task it never met becoming waiting, an
 // output vanishing under a waiting consumer) asks for a new walk.
 #include <array>
@@ -52,10 +54,13 @@ class cReadyList {
   bool Any() const { return ready_ != 0; }
 
   // The walk fills the list: BeginWalk forgets everything, Examined numbers
-  // a task the walk examines, Ready says it is ready (and not a null task), EndWalk
-  // says whether the walk changed no state (else the next look walks again).
+  // a task the walk examines, Passed one under way or errored that it would
+  // have examined there were it waiting, Ready says an examined task is
+  // ready (and not a null task), EndWalk says whether the walk changed no
+  // state (else the next look walks again).
   void BeginWalk(Job& job);
   void Examined(std::uint16_t process, std::uint32_t index);
+  void Passed(std::uint16_t process, std::uint32_t index);
   void Ready(std::uint16_t process, std::uint32_t index);
   void EndWalk(bool clean);
 
@@ -66,8 +71,8 @@ class cReadyList {
  private:
   // Per task, what the walk found and what the catching up is doing.
   enum : std::uint8_t {
-    kExamined = 1,       // the walk examined it (it was waiting)
-    kLeaf = 2,           // and found it ready: it looks at no producer
+    kExamined = 1,       // the walk examined or passed it
+    kLeaf = 2,           // and found it ready or passed it: it looks at no producer
     kOutputsMoved = 4,   // one of its outputs changed since the walk
     kInBatch = 8,        // in the changes being caught up on
     kBatchOutputs = 16,  // and one of its outputs changed among them

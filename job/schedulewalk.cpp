@@ -70,7 +70,13 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
     Frame& top = vStack[depth - 1];
     if (top.next == kUnstarted) {
       // A task found clean needs no look at its state.
-      if (Mark(top.process, top.index) == lStamp || job._taskState(top.process, top.index) != tsWaiting) {
+      if (Mark(top.process, top.index) == lStamp) {
+        --depth;
+        continue;
+      }
+      const _TaskState state = job._taskState(top.process, top.index);
+      if (state != tsWaiting) {
+        if (state != tsDone) list_->Passed(top.process, top.index);  // a goal under way or errored
         --depth;
         continue;
       }
@@ -94,7 +100,10 @@ void cTaskWalk::Examine(std::uint16_t process, std::uint32_t index) {
         break;
       }
       const _TaskState state = job._taskState(in.wProcess, in.lIndex);
-      if (state == tsErrored || state == tsAssigned) continue;
+      if (state == tsErrored || state == tsAssigned) {
+        list_->Passed(in.wProcess, in.lIndex);
+        continue;
+      }
       if (state == tsDone) {
         // Done, but its output is gone: it runs again, and is examined now
         // as any waiting producer is.

@@ -31,16 +31,30 @@ NodeSpec NodeOf(const char* name, std::uint32_t caps = 1) {
 
 // A: frames 0..3 rendered, then written to disk (the goal). B: frames 0..3
 // rendered, passed through a null task, rendered again (the goal); frame 2
-// is rendered already, frames 0 and 1 are under way on nodes of an earlier
-// run. C: two frames only N4 may render. N3 does not render.
+// is rendered already, frames 0 and 1 and the goal of frame 3 are under way
+// on nodes of an earlier run. C: two frames only N4 may render. N3 does not
+// render.
 FarmSpec BaseFarm() {
   FarmSpec spec;
   spec.jobs.push_back({"A", GoalJob(1, {Process(0, 3), Process(0, 3, ttNetToDisk, {Linear(0, 1, 0, 3)})})});
   spec.jobs.push_back({"B", GoalJob(2, {Process(0, 3), Process(0, 3, ttNull, {Linear(0, 1, 0, 3)}),
                                         Process(0, 3, ttRender, {Linear(1, 1, 0, 3)})})});
   spec.jobs.push_back({"C", GoalJob(0, {Process(0, 1, ttRender, {}, "N4")})});
-  spec.states = {{1, 0, 2, 0, tsDone}, {1, 0, 2, 1, osAvailable}, {1, 0, 0, 0, tsAssigned}, {1, 0, 1, 0, tsAssigned}};
+  spec.states = {{1, 0, 2, 0, tsDone}, {1, 0, 2, 1, osAvailable}, {1, 0, 0, 0, tsAssigned}, {1, 0, 1, 0, tsAssigned},
+                 {1, 2, 3, 0, tsAssigned}};
   spec.nodes = {NodeOf("N1"), NodeOf("N2"), NodeOf("N3", 0)};
+  return spec;
+}
+
+// A: frames 0..1 rendered, then written to disk by N9 only, which is not
+// there; frame 1 is rendered and its disk write under way on a node of an
+// earlier run. N1 renders.
+FarmSpec AbsentWriterFarm() {
+  FarmSpec spec;
+  spec.jobs.push_back(
+      {"A", GoalJob(1, {Process(0, 1), Process(0, 1, ttNetToDisk, {Linear(0, 1, 0, 1)}, "N9")})});
+  spec.states = {{0, 0, 1, 0, tsDone}, {0, 0, 1, 1, osAvailable}, {0, 1, 1, 0, tsAssigned}};
+  spec.nodes = {NodeOf("N1")};
   return spec;
 }
 
@@ -70,6 +84,7 @@ TEST_F(ReadyListTest, ChangesBetweenStepsChooseWhatTheLiteralSearchDoes) {
     std::vector<Change> changes;  // one step after each
     bool walksAgain;
     std::int16_t jobOrder = 0;
+    FarmSpec (*farm)() = BaseFarm;
   } rows[] = {
       {"a completion makes its consumer ready", {[](Farm& f) { Finish(f, 0, -1); }}, false},
       {"a task under way errors", {[](Farm& f) { Finish(f, 0, 20); }}, false},
@@ -95,7 +110,12 @@ TEST_F(ReadyListTest, ChangesBetweenStepsChooseWhatTheLiteralSearchDoes) {
        {[](Farm& f) { Finish(f, 0, 7); f.node(0)->bState = INACTIVE; }, [](Farm& f) { f.node(0)->bState = ACTIVE; }},
        false},
       {"a task under way before the last walk comes back",
-       {[](Farm& f) { Task t{0, 0}; f.job(1)->TaskDone(t, 7); }}, true},
+       {[](Farm& f) { Task t{0, 0}; f.job(1)->TaskDone(t, 7); }}, false},
+      {"a task under way before the last walk comes back, then its input vanishes",
+       {[](Farm& f) { Task t{1, 1}; f.job(0)->TaskDone(t, 7); Finish(f, 0, 7); },
+        [](Farm& f) { f.job(0)->_outputState(0, 1, 1, osMissing); Finish(f, 0, 7); }}, true, 0, AbsentWriterFarm},
+      {"a task under way before the last walk comes back and waits for its inputs",
+       {[](Farm& f) { Task t{2, 3}; f.job(1)->TaskDone(t, 7); }}, true},
       {"a task under way before the last walk completes and makes a null task ready",
        {[](Farm& f) { Task t{0, 1}; f.job(1)->TaskDone(t, 0); }}, true},
       {"an output vanishes under a ready consumer", {[](Farm& f) { f.job(1)->_outputState(1, 1, 2, osMissing); }},
@@ -116,8 +136,8 @@ TEST_F(ReadyListTest, ChangesBetweenStepsChooseWhatTheLiteralSearchDoes) {
     WinApp::wRetries = 0;
     WinApp::wNodeFailLimit = 0;
     testing_support::TempDir dirLiteral, dirFast;
-    Farm literal(dirLiteral.Dir(), BaseFarm());
-    Farm fast(dirFast.Dir(), BaseFarm());
+    Farm literal(dirLiteral.Dir(), row.farm());
+    Farm fast(dirFast.Dir(), row.farm());
     ASSERT_TRUE(literal.ok() && fast.ok());
     Scheduler scheduler;
     ScheduleSettings settings;
