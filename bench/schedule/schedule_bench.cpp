@@ -218,13 +218,16 @@ BENCHMARK(BM_BusyLiteralStep)->Arg(1000)->Arg(65535)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_BusyStep)->Arg(1000)->Arg(65535)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StepAfterNoChange)->Arg(1000)->Arg(65535)->Unit(benchmark::kMicrosecond);
 
-// Keeps the time of every run and prints the ratio of the two steps at the
-// full farm size.
+// Keeps the time of every run (the median of repeated runs) and prints the
+// ratio of the two steps at the full farm size and the busy steps against
+// their baselines.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      // With repetitions, the median stands for the runs.
+      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
+        times_[run.run_name.str()] = run.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
