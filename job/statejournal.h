@@ -42,12 +42,12 @@ class cStateJournal {
     ++end_;
   }
   // The job's graph is new: every reader looks at the whole job. `tasks`
-  // sets how many changes are kept (catching up on more costs about as much
-  // as looking at every task).
+  // sets how many changes are kept, an eighth of them (catching up on a
+  // change costs several times looking at one task).
   void Restart(std::size_t tasks) {
     changes_.clear();
     ++end_;
-    limit_ = tasks < kMinLimit ? kMinLimit : tasks;
+    limit_ = tasks / 8 < kMinLimit ? kMinLimit : tasks / 8;
   }
 
  private:
