@@ -10,6 +10,8 @@ void Scheduler::FindLists(JobContainer& jobs) {
   offering_.clear();
   std::unordered_set<std::uint64_t> serials;
   for (Job* job = jobs.Head(); job; job = JobContainer::Next(job)) {
+    // A job that ended gives its list up; a stopped one keeps it.
+    if (job->State == jsComplete || job->State == jsErrored) continue;
     serials.insert(job->Serial());
     if (!cTaskWalk::Offers(*job)) continue;
     std::unique_ptr<cReadyList>& list = lists_[job->Serial()];

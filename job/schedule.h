@@ -59,7 +59,7 @@ class Scheduler {
   void FindTask(Node* node, std::int16_t jobOrder, bool preferOthers);
   // Finds the ready lists of the jobs that offer tasks, in job order, for
   // one step (no job comes or goes within it), and forgets the lists of
-  // jobs no longer in `jobs`.
+  // jobs no longer in `jobs` or ended (complete or errored).
   void FindLists(JobContainer& jobs);
   // Brings the ready lists of the step up to date, and lists those with
   // ready tasks in `current_`.
