@@ -14,6 +14,7 @@
 #include "foundation/usererror.h"
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"
+#include "job/jobremoval.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
 #include "platform/path.h"
@@ -718,6 +719,7 @@ void Job::DeleteJobFiles() {
   Log.CloseLogFile();  // no file of the directory stays open while it goes
   std::string dir;
   int err = JobPath(szName, "", dir);
+  if (!err && MoveJobDirectoryAway(dir, szName)) return;
   if (!err) err = platform::RemoveTree(dir);
   if (err) UserError(258, err, platform::ErrorText(err), szName, dir);
 }

@@ -9,6 +9,7 @@
 #include "foundation/shareddir.h"
 #include "foundation/shell.h"
 #include "foundation/usererror.h"
+#include "job/jobremoval.h"
 #include "log/joblist.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
@@ -108,6 +109,7 @@ void JobContainer::UpdateStatusWindow() {
 }
 
 void JobContainer::Cleanup() {
+  RemoveSomeJobFiles();
   for (long i = 0; i < lCount;) {
     Job* job = GetPtr(i);
     if (job->bRemove) {

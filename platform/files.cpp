@@ -65,6 +65,7 @@ int VisitEntries(int dirFd, Visit&& visit) {
     const bool found = fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0;
     const int err = found ? visit(dirfd(d), e->d_name, st) : errno;
     if (err) result = err;
+    if (err == EAGAIN) break;  // a removal's budget is spent
   }
   closedir(d);
   return result;
@@ -75,23 +76,34 @@ int OpenSubdirectory(int dirFd, const char* name) {
   return openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-int RemoveContents(int dirFd);
+int RemoveContents(int dirFd, unsigned* budget = nullptr);
 
 // Removes the entry `name` of the open directory `parent`: a directory with
-// everything inside it, or with `keepDirectory` only what is inside it.
-int RemoveEntry(int parent, const char* name, const struct stat& st, bool keepDirectory = false) {
-  if (!S_ISDIR(st.st_mode)) return unlinkat(parent, name, 0) != 0 ? errno : 0;
-  const int child = OpenSubdirectory(parent, name);
-  int err = child < 0 ? errno : RemoveContents(child);
-  if (err == 0 && !keepDirectory && unlinkat(parent, name, AT_REMOVEDIR) != 0) err = errno;
+// everything inside it, or with `keepDirectory` only what is inside it. With
+// a `budget`, at most that many entries go (each one counted off); EAGAIN
+// when it is spent before the entry is gone.
+int RemoveEntry(int parent, const char* name, const struct stat& st, bool keepDirectory = false,
+                unsigned* budget = nullptr) {
+  if (budget && *budget == 0) return EAGAIN;
+  int err = 0;
+  if (S_ISDIR(st.st_mode)) {
+    const int child = OpenSubdirectory(parent, name);
+    err = child < 0 ? errno : RemoveContents(child, budget);
+    if (err || keepDirectory) return err;
+    if (budget && *budget == 0) return EAGAIN;
+    if (unlinkat(parent, name, AT_REMOVEDIR) != 0) return errno;
+  } else if (unlinkat(parent, name, 0) != 0) {
+    return errno;
+  }
+  if (budget) --*budget;
   return err;
 }
 
 // Removes everything inside the open directory `dirFd` (which it closes),
 // never following a symbolic link: links are unlinked as links.
-int RemoveContents(int dirFd) {
-  return VisitEntries(dirFd, [](int parent, const char* name, const struct stat& st) {
-    return RemoveEntry(parent, name, st);
+int RemoveContents(int dirFd, unsigned* budget) {
+  return VisitEntries(dirFd, [budget](int parent, const char* name, const struct stat& st) {
+    return RemoveEntry(parent, name, st, false, budget);
   });
 }
 
@@ -243,6 +255,19 @@ int RemoveTree(const std::string& given) {
   if (dirFd < 0) return err;
   if ((err = RemoveContents(dirFd))) return err;
   return rmdir(path.c_str()) == 0 ? 0 : errno;
+}
+
+int RemoveSomeContents(const std::string& path, unsigned budget) {
+  int err = 0;
+  const int dirFd = OpenOwnDirectory(WithoutTrailingSlash(path), err);
+  if (dirFd < 0) return err;
+  return RemoveContents(dirFd, &budget);  // every entry visited and gone, or EAGAIN at the first left
+}
+
+int MoveIntoDirectory(const std::string& from, const std::string& dir, const std::string& name) {
+  Fd dirFd(open(WithoutTrailingSlash(dir).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (dirFd.get() < 0) return errno;
+  return renameat(AT_FDCWD, WithoutTrailingSlash(from).c_str(), dirFd.get(), name.c_str()) == 0 ? 0 : errno;
 }
 
 int EmptyDirectory(const std::string& path, const std::function<bool(const char* name)>& keep) {

@@ -50,6 +50,13 @@ bool FileExists(const std::string& path);
 // removed as links, never followed, so nothing outside `path` is touched; a
 // `path` that is itself a link is refused with ENOTDIR.
 int RemoveTree(const std::string& path);
+// Removes at most `budget` entries inside the directory `path`, as
+// RemoveTree would and keeping `path` itself: 0 when it is empty afterwards,
+// EAGAIN when entries are left for another call, else the error met.
+int RemoveSomeContents(const std::string& path, unsigned budget);
+// Renames `from` to `name` inside the directory `dir`, which must be no
+// link (ELOOP or ENOTDIR then); `from` itself is moved as it is, never followed.
+int MoveIntoDirectory(const std::string& from, const std::string& dir, const std::string& name);
 // Removes everything inside the directory `path` but the directories right
 // in it whose names `keep` accepts: those stay, emptied. Links are removed
 // as links, never followed; a `path` that is itself a link is refused with

@@ -2,10 +2,14 @@
 // and removal with the job's files, priority swaps and the job list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "job/jobcont.h"
+#include "job/jobpaths.h"
+#include "job/jobremoval.h"
 #include "log/joblist.h"
 #include "node/node.h"
 #include "platform/dirsearch.h"
@@ -217,6 +221,24 @@ TEST_F(JobContTest, JobListIsNotWrittenWhileRestarting) {
   EXPECT_EQ(dir.Read("JOBLIST.TXT"), " 1 Jobs\r\nOLD\r\n");
 }
 
+// A finished job of many frames doesn't hold up its cycle: its directory
+// leaves at once, and what it held goes over the next clean-ups.
+TEST_F(JobContTest, AJobOfManyFilesIsDeletedOverSeveralCleanUps) {
+  Job* job = Add("JOB1");
+  for (unsigned n = 0; n < kRemovalsPerCycle + 10; ++n) dir.Write("JOB1/PROC0/OUTPUT1/" + OutputFileBase(n) + ".tga", "f");
+  job->DeleteJobFiles();
+  EXPECT_FALSE(platform::FileExists(dir.File("JOB1")));
+  Jobs.Remove(job);
+  delete job;
+  Add("JOB1");  // a job of the same name may come at once
+  RemoveSomeJobFiles();
+  EXPECT_FALSE(std::filesystem::is_empty(dir.File(kRemovalFolder)));
+  RemoveSomeJobFiles();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File(kRemovalFolder)));
+  EXPECT_TRUE(platform::IsDirectory(dir.File("JOB1/PROC0")));
+  EXPECT_TRUE(shell->errorLines.empty());
+}
+
 TEST_F(JobContTest, DeleteJobFilesRemovesOnlyTheJobsOwnDirectory) {
   Job* job = Add("JOB1");
   platform::MakeDirectory(dir.File("KEEP"));
@@ -225,7 +247,10 @@ TEST_F(JobContTest, DeleteJobFilesRemovesOnlyTheJobsOwnDirectory) {
   const std::string readOnly = dir.Write("JOB1/PROC0/OUTPUT1/indx0000.tga", "frame");
   chmod(readOnly.c_str(), 0444);
   job->DeleteJobFiles();
-  EXPECT_FALSE(platform::FileExists(dir.File("JOB1")));
+  EXPECT_FALSE(platform::FileExists(dir.File("JOB1")));  // the name is free at once
+  // The clean-ups delete the rest a bounded number of entries at a time.
+  for (int cycle = 0; cycle < 3; ++cycle) RemoveSomeJobFiles();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.File(kRemovalFolder)));
   EXPECT_EQ(dir.Read("KEEP/precious.txt"), "keep me");
   EXPECT_TRUE(shell->errorLines.empty());
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -124,6 +126,49 @@ TEST(Files, RemoveTreeRemovesLinksButNothingTheyPointTo) {
   EXPECT_FALSE(platform::FileExists(job));
   EXPECT_EQ(outside.Read("precious"), "keep");
   EXPECT_EQ(outside.Read("precious.dir/inner"), "keep");
+}
+
+// The tree of 9 entries (2 directories, 5 files, 2 links) goes 4 at a time:
+// three calls, each removing no more than its share, the links as links.
+TEST(Files, RemoveSomeContentsRemovesATreeAFewEntriesAtATime) {
+  testing_support::TempDir outside, dir;
+  outside.Write("precious", "keep");
+  const std::string folder = dir.File("GOING");
+  mkdir(folder.c_str(), 0777);
+  mkdir((folder + "/JOB1").c_str(), 0777);
+  mkdir((folder + "/JOB1/OUT").c_str(), 0777);
+  for (const char* name : {"GOING/JOB1/OUT/a", "GOING/JOB1/OUT/b", "GOING/JOB1/OUT/c", "GOING/JOB1/log", "GOING/x"})
+    dir.Write(name, "x");
+  symlink(outside.path().c_str(), (folder + "/JOB1/OUT/dirlink").c_str());
+  symlink(outside.File("precious").c_str(), (folder + "/filelink").c_str());
+  auto entries = [](const std::string& path) {
+    std::size_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(path); it != std::filesystem::end(it); ++it) ++n;
+    return n;
+  };
+  EXPECT_EQ(platform::RemoveSomeContents(folder, 4), EAGAIN);
+  EXPECT_EQ(entries(folder), 5u);
+  EXPECT_EQ(platform::RemoveSomeContents(folder, 4), EAGAIN);
+  EXPECT_EQ(entries(folder), 1u);
+  EXPECT_EQ(platform::RemoveSomeContents(folder, 4), 0);
+  EXPECT_EQ(entries(folder), 0u);
+  EXPECT_EQ(platform::RemoveSomeContents(folder, 4), 0);  // kept, and empty
+  EXPECT_EQ(outside.Read("precious"), "keep");
+  EXPECT_EQ(platform::RemoveSomeContents(dir.File("none"), 4), ENOENT);
+}
+
+TEST(Files, MoveIntoDirectoryMovesALinkAsALinkAndRefusesALinkedTarget) {
+  testing_support::TempDir outside, dir;
+  outside.Write("inner", "keep");
+  mkdir(dir.File("GOING").c_str(), 0777);
+  symlink(outside.path().c_str(), dir.File("JOB1").c_str());
+  EXPECT_EQ(platform::MoveIntoDirectory(dir.File("JOB1"), dir.File("GOING"), "JOB1.1"), 0);
+  EXPECT_EQ(outside.Read("inner"), "keep");
+  mkdir(dir.File("JOB2").c_str(), 0777);
+  symlink(outside.path().c_str(), dir.File("AWAY").c_str());
+  EXPECT_NE(platform::MoveIntoDirectory(dir.File("JOB2"), dir.File("AWAY"), "JOB2.1"), 0);
+  EXPECT_TRUE(platform::IsDirectory(dir.File("JOB2")));
+  EXPECT_FALSE(platform::FileExists(outside.File("JOB2.1")));
 }
 
 TEST(Files, RemoveTreeRefusesALinkAndAFile) {
