@@ -256,7 +256,9 @@ int Job::_checkGraph(const std::string& path) {
     return 0;
   }
   try {
-    // Every valid input must name an existing task. On the way, note which
+    // Every valid input must name an existing task and one of its outputs:
+    // an input that can never be there would keep the job waiting for ever.
+    // On the way, note which
     // processes each process takes inputs from, and whether the inputs within a
     // process name lower or higher indexes.
     const std::uint16_t processes = wProcesses;
@@ -275,7 +277,7 @@ int Job::_checkGraph(const std::string& path) {
         for (const VL_Input* end = in + proc.ins; in != end; ++in) {
           if (!in->bValid) continue;
           const std::uint16_t q = in->wProcess;
-          if (q >= processes || !procs[q].Has(in->lIndex)) {
+          if (q >= processes || !procs[q].Has(in->lIndex) || in->wOutput > procs[q].out) {
             UserError(265, szName, path);
             return 0;
           }

@@ -74,6 +74,8 @@ std::vector<Refusal> Refusals() {
       {"input names a process that does not exist", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, {Linear(3, 1, 0, 0)})}), 265},
       {"input names an index outside the producer",
        Goal(1, 0, 9, 1, {Proc(0, 8), Proc(0, 9, 1, ttRender, {Linear(0, 1, 0, 9)})}), 265},
+      {"input names an output its producer does not have",
+       Goal(1, 0, 9, 1, {Proc(0, 9, 1), Proc(0, 9, 1, ttRender, {Linear(0, 2, 0, 9)})}), 265},
       {"task consumes its own output", Goal(0, 0, 0, 1, {Proc(0, 0, 1, ttRender, {Linear(0, 1, 0, 0)})}), 265},
       {"cycle through two processes",
        Goal(0, 0, 0, 1, {Proc(0, 1, 1, ttRender, {Linear(1, 1, 0, 1)}), Proc(0, 1, 1, ttRender, {Linear(0, 1, 1, 1)})}), 265},

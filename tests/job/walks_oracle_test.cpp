@@ -57,7 +57,7 @@ JobSpec RandomJob(std::mt19937& rng) {
       for (std::uint32_t i = proc.first; i <= proc.last; ++i) {
         table.push_back(pick(0, 4) == 0 ? kNoProducerIndex : pick(producer.first, producer.last));
       }
-      proc.inputs.push_back(IndexTable(q, static_cast<std::uint16_t>(pick(0, producer.outputs + 1)),
+      proc.inputs.push_back(IndexTable(q, static_cast<std::uint16_t>(pick(0, producer.outputs)),
                                        proc.first, table));
     }
     spec.processes.push_back(proc);

@@ -65,9 +65,8 @@ jobwriter::JobSpec RandomJob(Random& rng) {
       const auto q = static_cast<std::uint16_t>(rng.Int(0, p - 1));
       const jobwriter::ProcessSpec& producer = job.processes[q];
       const int r = rng.Int(0, 99);
-      const int outputs = std::max<int>(producer.outputs, 1);
-      // Mostly a real output; sometimes the task itself (0) or one that does not exist.
-      const auto output = static_cast<std::uint16_t>(r < 6 ? producer.outputs + 1 : r < 12 ? 0 : rng.Int(1, outputs));
+      // Mostly a real output; sometimes the task itself (0), always for a producer without outputs.
+      const auto output = static_cast<std::uint16_t>(r < 12 || producer.outputs == 0 ? 0 : rng.Int(1, producer.outputs));
       std::vector<std::uint32_t> table;
       for (std::uint32_t i = first; i <= last; ++i) {
         table.push_back(rng.Chance(10) ? kNoProducerIndex

@@ -137,17 +137,6 @@ TEST_F(ScheduleTest, ATaskThatCannotBeSentGoesToTheNextNode) {
   EXPECT_TRUE(shell->HasError(269));
 }
 
-TEST_F(ScheduleTest, SearchErrorsTasksThatCanNeverRun) {
-  // The consumer names output 2 of a producer that has one output.
-  Build({{JobEntry{"I", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 2, 0, 0)})})}},
-         {NodeOf("N1")},
-         {}});
-  Step();
-  EXPECT_EQ(farm->job(0)->_taskState(1, 0), tsErrored);
-  // The walk stops at the error it found: no ready task.
-  EXPECT_EQ(AllHeld(), (std::vector<std::string>{""}));
-}
-
 TEST_F(ScheduleTest, DoneProducerWhoseOutputIsGoneRunsAgain) {
   Build({{JobEntry{"D", GoalJob(1, {Process(0, 0), Process(0, 0, ttRender, {Linear(0, 1, 0, 0)})})}},
          {NodeOf("N1")},
