@@ -344,6 +344,7 @@ void Job::RequeueErrors() {
   // The nodes barred from the job may try again, from no errors in a row.
   barredNodes_.clear();
   nodeErrors_.clear();
+  lostOutputs_.clear();
   if (State == jsErrored) {
     State = jsWaiting;
     bChanged = 1;
@@ -381,6 +382,13 @@ int Job::RequeueLostInputs(const Task& task) {
   for (std::size_t n = 0; n < written.size(); ++n) {
     if (!files[n] || !files[n]->empty()) continue;
     const VL_Output& out = written[n];
+    std::uint16_t& losses = lostOutputs_[_taskNumber(out.wProcess, out.lIndex)];
+    if (losses == kLostOutputRequeues) {
+      UserError(302, static_cast<unsigned>(out.wProcess), static_cast<unsigned long>(out.lIndex), szName,
+                static_cast<unsigned>(losses));
+      continue;
+    }
+    ++losses;
     _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
     _requeueDone(out.wProcess, out.lIndex);
     ++lost;

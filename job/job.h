@@ -141,8 +141,11 @@ class Job : public cDListItem {
   // counts as written whose files are gone. Each is marked missing and its
   // producer, if done, goes back to waiting (reported, 301), so the task
   // can wait for it instead of failing. Returns how many were gone; 0 when
-  // the node's report is not explained by a lost input.
+  // the node's report is not explained by a lost input. An output found lost
+  // kLostOutputRequeues times (its producer's node reports it done without
+  // writing it) is not made again: reported (302), the node's error stands.
   int RequeueLostInputs(const Task& task);
+  static constexpr std::uint16_t kLostOutputRequeues = 3;
   // Number of goal tasks done, and of goal tasks that count as errored.
   std::uint32_t subGoalsDone() const { return lGoalsDone; }
   std::uint32_t subGoalErrors();
@@ -340,6 +343,7 @@ class Job : public cDListItem {
   std::unordered_map<std::uint64_t, sRetry> retries_;           // by _taskNumber
   std::unordered_map<std::uint64_t, std::uint16_t> nodeErrors_;  // errors in a row, by node key
   std::vector<std::uint64_t> barredNodes_;                       // node keys
+  std::unordered_map<std::uint64_t, std::uint16_t> lostOutputs_;  // by _taskNumber: its output found lost
 
   CountTable counts_ = {};
   std::uint32_t errors_ = 0;       // errored tasks of all types

@@ -155,4 +155,24 @@ TEST_F(LostOutputTest, FrameNotFoundWithEveryInputThereErrorsTheTask) {
   EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
 }
 
+// A node that reports a frame done without writing it makes the frame's
+// file go missing every time: the producer is made again a bounded number
+// of times, then the consumer's "Frame not found" errors it, and the job
+// ends instead of running the pair for ever.
+TEST_F(LostOutputTest, AnOutputNeverWrittenIsMadeAgainOnlyAFewTimes) {
+  Job* job = AddJob("COMP", ChainJob(0));
+  ASSERT_NE(job, nullptr);
+  node.neverWrites = Task{0, 0};
+  node.Register();
+  ASSERT_TRUE(RunUntil([job] { return job->_taskState(1, 0) == tsErrored; }));
+  EXPECT_EQ(job->lErrors(), 1u);
+  EXPECT_EQ(node.framesNotFound, Job::kLostOutputRequeues + 1);
+  std::vector<std::string> expected(Job::kLostOutputRequeues,
+                                    "Output of process 0 task 0 of job <COMP> is gone; the task is queued again");
+  expected.push_back("Output of process 0 task 0 of job <COMP> was gone 3 times: it is not made again, and the "
+                     "task that needs it errors");
+  EXPECT_EQ(shell->ErrorTexts(), expected);
+  EXPECT_NE(LogText("COMP").find(Rec('E', 0, 1, "FAST", tecFrameNotFound)), std::string::npos);
+}
+
 }  // namespace

@@ -77,7 +77,8 @@ WorkingNode::Packet WorkingNode::Work(const std::string& job, const Task& task) 
     ++framesNotFound;
     return {nmNodeReportTaskError, tecFrameNotFound, 0};
   }
-  for (std::uint16_t o = 1; o <= outputs; ++o) std::ofstream(outputFile(task.wProcess, o, task.lIndex)) << "frame";
+  const bool writes = !neverWrites || neverWrites->wProcess != task.wProcess || neverWrites->lIndex != task.lIndex;
+  for (std::uint16_t o = 1; writes && o <= outputs; ++o) std::ofstream(outputFile(task.wProcess, o, task.lIndex)) << "frame";
   if (type == ttNetToDisk) {
     std::filesystem::create_directories(store_);
     std::ofstream(StoredFrame(job, task.lIndex)) << "frame";

@@ -33,6 +33,9 @@ class WorkingNode {
   // though every input is there.
   std::optional<Task> failOnce;
   int framesNotFound = 0;  // tasks it answered with code 21
+  // Every time it is given this task it reports it done without writing
+  // its outputs.
+  std::optional<Task> neverWrites;
 
  private:
   struct Packet {
