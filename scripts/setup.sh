@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velmora builds and tests with (the desktop
-# test runs the master on a private X server: Xvfb, xdotool, ImageMagick).
+# test runs the master on a private X server: Xvfb, xdotool, ImageMagick;
+# the package check runs lintian, man, adduser and systemd-analyze).
 # Safe to run again: it only asks apt for what is missing, and refreshes the
 # package lists first when apt doesn't know one of them (as on a fresh
 # machine that never ran apt-get update). Not root: through sudo, or it prints the command to run.
@@ -14,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libxcb1-dev fonts-dejavu-core libfmt-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libxmp-dev
-  lintian man-db
+  lintian man-db adduser systemd
   xvfb xdotool imagemagick
 )
 [ "${1:-}" != --blender ] || packages+=(blender ffmpeg)
