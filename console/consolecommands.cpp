@@ -17,10 +17,8 @@
 #include "job/jobmove.h"
 #include "log/completedlogs.h"
 #include "log/joblist.h"
-#include "log/joblog.h"
 #include "log/savelog.h"
 #include "node/nodecont.h"
-#include "platform/datetime.h"
 #include "platform/number.h"
 
 namespace {

@@ -31,18 +31,16 @@
 
 namespace {
 
-using SteadyClock = CycleClock;
-
 volatile sig_atomic_t exitSignal = 0;
 
 void OnExitSignal(int) { exitSignal = 1; }
 
 // When the next poll cycle is due.
-SteadyClock::time_point nextCycle;
+CycleClock::time_point nextCycle;
 
 // The timer set again (the Process Jobs command): the next tick is one new
 // interval from now.
-void SetTimer(unsigned ms) { nextCycle = SteadyClock::now() + std::chrono::milliseconds(ms); }
+void SetTimer(unsigned ms) { nextCycle = CycleClock::now() + std::chrono::milliseconds(ms); }
 
 // SIGINT and SIGTERM are blocked except while the loop waits, so a signal is
 // seen either before the wait or by the wait itself, never lost between.
@@ -106,8 +104,8 @@ class CommandReader {
   bool open_ = true;
 };
 
-timespec Until(SteadyClock::time_point when) {
-  auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(when - SteadyClock::now());
+timespec Until(CycleClock::time_point when) {
+  auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(when - CycleClock::now());
   if (wait.count() < 0) wait = wait.zero();
   return {static_cast<time_t>(wait.count() / 1000000000), static_cast<long>(wait.count() % 1000000000)};
 }
@@ -128,9 +126,9 @@ void RunLoop(ConsoleShell& shell, const sigset_t& waitMask, ControlSocket* contr
     }
     // Commands waiting are taken between two cycles even when the next one
     // is due at once: the wait below then only looks.
-    if (SteadyClock::now() >= nextCycle) {
+    if (CycleClock::now() >= nextCycle) {
       PollCycle();
-      nextCycle = NextCycleDue(nextCycle, SteadyClock::now(), std::chrono::milliseconds(PollInterval()));
+      nextCycle = NextCycleDue(nextCycle, CycleClock::now(), std::chrono::milliseconds(PollInterval()));
     }
     fds.clear();
     // Checked before every wait, so a master brought to the foreground reads

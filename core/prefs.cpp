@@ -224,11 +224,8 @@ void SetSettingsFile(const std::string& path) {
 bool WriteSetting(const std::string& section, const std::string& key, const std::string& value) {
   if (platform::WritePrivateProfileString(section, key, value, settingsFile)) return true;
   if (settingsFileIsDefault) {
-    // The user's configuration folder may not exist yet: make it and its parent.
-    std::string dir = platform::SplitPath(settingsFile).dir;
-    std::string parent = platform::SplitPath(dir.substr(0, dir.size() - 1)).dir;
-    platform::MakeDirectory(parent);
-    platform::MakeDirectory(dir);
+    // The user's configuration folder may not exist yet.
+    platform::MakeDirectories(platform::SplitPath(settingsFile).dir);
     if (platform::WritePrivateProfileString(section, key, value, settingsFile)) return true;
   }
   // Said once per settings file: a service's file it may not write fails

@@ -14,13 +14,11 @@ SharedDirHold* hold = nullptr;  // the hold in use, null while none lives
 }  // namespace
 
 SharedDirHold::SharedDirHold() {
-  if (hold) return;
-  hold = this;
-  active_ = true;
+  if (!hold) hold = this;
 }
 
 SharedDirHold::~SharedDirHold() {
-  if (active_) hold = nullptr;
+  if (hold == this) hold = nullptr;
 }
 
 const platform::DirHandle& SharedDirHandle(platform::DirHandle& own) {

@@ -23,7 +23,6 @@ class SharedDirHold {
   friend const platform::DirHandle& SharedDirHandle(platform::DirHandle& own);
   platform::DirHandle handle_;
   bool tried_ = false;  // the open was tried (a failure is not retried)
-  bool active_ = false;  // this hold's handle is the one in use
 };
 
 // A handle of the shared directory: the hold's while one lives, else `own`,

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "foundation/globals.h"
-#include "foundation/shareddir.h"
 #include "foundation/usererror.h"
 #include "job/job.h"
 #include "job/jobdirpath.h"

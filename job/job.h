@@ -340,7 +340,7 @@ class Job : public cDListItem {
     std::uint16_t failures = 0;
     std::vector<std::uint64_t> nodes;
   };
-  std::unordered_map<std::uint64_t, sRetry> retries_;           // by _taskNumber
+  std::unordered_map<std::uint64_t, sRetry> retries_;           // by RetryKey
   std::unordered_map<std::uint64_t, std::uint16_t> nodeErrors_;  // errors in a row, by node key
   std::vector<std::uint64_t> barredNodes_;                       // node keys
   std::unordered_map<std::uint64_t, std::uint16_t> lostOutputs_;  // by _taskNumber: its output found lost

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "foundation/shareddir.h"
 #include "foundation/usererror.h"
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"

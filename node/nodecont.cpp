@@ -13,7 +13,7 @@
 #include "base/dosname.h"
 #include "base/oneline.h"
 #include "foundation/askmultiple.h"
-#include "foundation/globals.h"
+#include "foundation/shareddir.h"
 #include "foundation/menus.h"
 #include "foundation/shell.h"
 #include "foundation/usererror.h"
@@ -43,7 +43,7 @@ std::vector<platform::DirEntry> ListSharedDir(NodeFileIndex& index, std::initial
   for (const char* ext : exts) patterns.push_back(std::string("*.") + ext);
   std::vector<platform::DirEntry> found;
   platform::FindFilesWhere(
-      platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", ""),
+      SharedDirectory(),
       [&](std::string_view name) {
         index.Add(name);
         return std::any_of(patterns.begin(), patterns.end(),

@@ -85,10 +85,9 @@ int RemoveContents(int dirFd, unsigned* budget = nullptr);
 int RemoveEntry(int parent, const char* name, const struct stat& st, bool keepDirectory = false,
                 unsigned* budget = nullptr) {
   if (budget && *budget == 0) return EAGAIN;
-  int err = 0;
   if (S_ISDIR(st.st_mode)) {
     const int child = OpenSubdirectory(parent, name);
-    err = child < 0 ? errno : RemoveContents(child, budget);
+    const int err = child < 0 ? errno : RemoveContents(child, budget);
     if (err || keepDirectory) return err;
     if (budget && *budget == 0) return EAGAIN;
     if (unlinkat(parent, name, AT_REMOVEDIR) != 0) return errno;
@@ -96,7 +95,7 @@ int RemoveEntry(int parent, const char* name, const struct stat& st, bool keepDi
     return errno;
   }
   if (budget) --*budget;
-  return err;
+  return 0;
 }
 
 // Removes everything inside the open directory `dirFd` (which it closes),
@@ -228,6 +227,17 @@ int RenameFile(const std::string& from, const std::string& to) {
 }
 
 int MakeDirectory(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int MakeDirectories(const std::string& path) {
+  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+    const std::string prefix = path.substr(0, at);
+    if (!prefix.empty() && !IsDirectory(prefix)) {
+      int err = MakeDirectory(prefix);
+      if (err && err != EEXIST) return err;
+    }
+    if (at == std::string::npos) return 0;
+  }
+}
 
 
 int DirectoryState(const std::string& path) {

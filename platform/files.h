@@ -37,6 +37,8 @@ using FileRemovedHook = void (*)(const std::string& path);
 void SetFileRemovedHook(FileRemovedHook hook);
 int RenameFile(const std::string& from, const std::string& to);
 int MakeDirectory(const std::string& path);  // EEXIST when it exists
+// Creates `path` and every missing directory above it. Returns 0 or errno.
+int MakeDirectories(const std::string& path);
 bool IsDirectory(const std::string& path);
 // One stat of `path`: 0 when it names a directory, else the errno (ENOTDIR
 // when it names some other kind of file).

@@ -1,10 +1,10 @@
 #include "platform/writeprobe.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <vector>
 
 namespace platform {
 
@@ -13,14 +13,12 @@ int ProbeWritableDirectory(const std::string& dir) {
   std::string path = dir;
   if (path.back() != '/') path += '/';
   path += "zz$$.XXXXXX";
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  // mkstemp opens with O_CREAT | O_EXCL and retries with other names while
+  // mkostemp opens with O_CREAT | O_EXCL and retries with other names while
   // one exists.
-  const int fd = mkstemp(name.data());
+  const int fd = mkostemp(path.data(), O_CLOEXEC);
   if (fd < 0) return errno;
   close(fd);
-  return unlink(name.data()) == 0 ? 0 : errno;
+  return unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace platform

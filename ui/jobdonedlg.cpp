@@ -16,8 +16,6 @@ namespace ui {
 namespace {
 
 enum : int { IDC_LOGLIST = 20, IDC_DISPLAYLOG = 16, IDC_DELETE = 17, IDC_WHENHEAD = 102 };
-// The list's notifications to the dialog.
-enum : unsigned { LBN_SELCHANGE = 1, LBN_DBLCLK = 2 };
 
 // What the dialog works on: the logs directory and its logs as listed when
 // the dialog opened, one per row in the list's order.

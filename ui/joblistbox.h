@@ -15,8 +15,6 @@
 
 namespace ui {
 
-// The list's notification of a changed selection (WM_COMMAND's code).
-constexpr unsigned LBN_SELCHANGE = 1;
 // To the status window: move the dragged job from row wParam to row lParam.
 constexpr unsigned WM_SWAPJOBS = 0x1200;
 

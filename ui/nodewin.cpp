@@ -95,7 +95,7 @@ LRESULT cNodeWindow::DoAttributeRequest(QWidget* control, unsigned kind, unsigne
   return 0;
 }
 
-QPixmap cNodeWindow::GetNodeIcon() const { return Look().icons[static_cast<int>(DisplayOf(*this).icon)]; }
+QPixmap cNodeWindow::GetNodeIcon() const { return Look().icons[static_cast<int>(shown_.icon)]; }
 
 void cNodeWindow::UpdateDisplay(int force) {
   if (!force && !bChanged) return;

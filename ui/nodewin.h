@@ -39,7 +39,8 @@ class cNodeWindow : public cDocWindow, public Node, public IconPainter {
   // nonzero or the node's display changed.
   void UpdateDisplay(int force) override;
   void SetNodeTitle(int iconic);
-  // The icon of the node's present condition.
+  // The icon of the node's condition as UpdateDisplay last showed it (asked
+  // for on every paint of the icon control, so nothing is worked out again).
   QPixmap GetNodeIcon() const;
   // The progress bar at the icon's left edge, `done` pixels of it (none below 0).
   void DrawPercent(QPainter& painter, int done) const;

@@ -26,6 +26,10 @@ enum : unsigned {
   WM_DRAWITEM,      // lParam a DrawItem
 };
 
+// A list's notifications to its parent (WM_COMMAND's code).
+constexpr unsigned LBN_SELCHANGE = 1;
+constexpr unsigned LBN_DBLCLK = 2;
+
 // The control kit's messages.
 constexpr unsigned WM_CTLATTR = 0xFC0;  // attribute request: wParam the control, lParam kind and part
 constexpr unsigned CPM_SETRANGE = 0xFC8;

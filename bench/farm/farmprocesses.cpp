@@ -41,9 +41,10 @@ pid_t FarmProcesses::Start(const std::string& program, const std::vector<std::st
 }
 
 bool FarmProcesses::Running(pid_t pid) const {
-  int status;
-  return std::find(children_.begin(), children_.end(), pid) != children_.end() &&
-         waitpid(pid, &status, WNOHANG) == 0;
+  if (std::find(children_.begin(), children_.end(), pid) == children_.end()) return false;
+  // WNOWAIT: a child that ended stays to be reaped by End, with its usage.
+  siginfo_t info{};
+  return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
 }
 
 void FarmProcesses::End(pid_t pid, rusage& usage) {

@@ -16,6 +16,7 @@
 // timed; the CPU column is the one to read on a shared machine.
 #include <benchmark/benchmark.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -65,7 +66,8 @@ Job* AddJob(const std::string& log) {
   jobwriter::ProcessSpec render;
   render.last = kFrames - 1;
   spec.processes = {render};
-  if (platform::MakeDirectory(Master().dir.File(kJob)) == 0 && jobwriter::WriteJobFile(JobFile(), spec)) std::abort();
+  const int made = platform::MakeDirectory(Master().dir.File(kJob));
+  if ((made != 0 && made != EEXIST) || jobwriter::WriteJobFile(JobFile(), spec) != 0) std::abort();
   Job* job = nullptr;
   if (Jobs.AddNewJob(&job, kJob) != 0) std::abort();
   job->Log.CloseLogFile();

@@ -62,27 +62,3 @@ int CopyInto(const std::string& from, const std::string& dir, const std::string&
   if (int err = ReadInputFile(from, data)) return err;
   return platform::ReplaceFile(platform::MergePath("", dir, name, ""), data);
 }
-
-int MakeDirectories(const std::string& path) {
-  for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
-    const std::string prefix = path.substr(0, at);
-    if (!prefix.empty() && !platform::IsDirectory(prefix)) {
-      int err = platform::MakeDirectory(prefix);
-      if (err && err != EEXIST) return err;
-    }
-    if (at == std::string::npos) return 0;
-  }
-}
-
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  for (std::size_t start = 0; start <= dirs.size();) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    const std::string candidate = platform::MergePath("", dirs.substr(start, end - start), program, "");
-    if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
-    start = end + 1;
-  }
-  return {};
-}

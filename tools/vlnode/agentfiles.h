@@ -25,9 +25,3 @@ int ReadInputFile(const std::string& path, std::string& data);
 // Copies `from` into the directory `dir` under `name`, replacing a file of
 // that name whole. Returns 0 or errno.
 int CopyInto(const std::string& from, const std::string& dir, const std::string& name);
-
-// Creates `path` and every missing directory above it. Returns 0 or errno.
-int MakeDirectories(const std::string& path);
-
-// The full path of `program` on PATH, or empty when it is not there.
-std::string FindOnPath(const std::string& program);

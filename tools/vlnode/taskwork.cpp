@@ -13,6 +13,7 @@
 #include "job/jobstate.h"
 #include "node/netpacket.h"
 #include "platform/clock.h"
+#include "platform/executable.h"
 #include "platform/files.h"
 #include "platform/path.h"
 #include "platform/spawn.h"
@@ -279,7 +280,7 @@ TaskOutcome TaskWork::Deliver(const std::string& root, std::uint16_t writeError,
     if (inputs_[k].empty()) continue;
     if (!monitor.Check(static_cast<int>(k * 100 / inputs_.size()))) return Abandoned();
     const std::string dir = SlotDir(root, static_cast<unsigned>(k + 1));
-    if (MakeDirectories(dir) != 0 || CopyInto(inputs_[k], dir, FileNameOf(inputs_[k])) != 0)
+    if (platform::MakeDirectories(dir) != 0 || CopyInto(inputs_[k], dir, FileNameOf(inputs_[k])) != 0)
       return TaskError(writeError);
   }
   return StagedOutputsReady();
@@ -303,9 +304,9 @@ TaskOutcome TaskWork::MakeMovie(WorkMonitor& monitor) {
   const std::string dir = SlotDir(options_.store, 1);
   std::string name = order_.job;
   if (order_.frame) name.append("-").append(std::to_string(order_.frame));
-  if (MakeDirectories(dir) != 0) return TaskError(tecOutputWriteError);
+  if (platform::MakeDirectories(dir) != 0) return TaskError(tecOutputWriteError);
 
-  const std::string ffmpeg = options_.movie == AgentOptions::Movie::Gif ? "" : FindOnPath("ffmpeg");
+  const std::string ffmpeg = options_.movie == AgentOptions::Movie::Gif ? "" : platform::FindExecutable("ffmpeg");
   if (ffmpeg.empty() && options_.movie == AgentOptions::Movie::Ffmpeg) return TaskError(tecMovieError);
   if (ffmpeg.empty()) {
     std::vector<Image> pictures;
