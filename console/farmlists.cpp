@@ -4,8 +4,8 @@
 
 #include <ostream>
 
+#include "base/namekey.h"
 #include "job/jobcont.h"
-#include "job/schedulecandidates.h"
 #include "node/nodecont.h"
 #include "platform/strings.h"
 
@@ -46,7 +46,7 @@ std::vector<NodeRow> NodeRows() {
       row.job = node->pJob->szName;
       row.frame = node->task.lIndex;
     }
-    const std::uint64_t key = NodeNameKey(node->szName);
+    const std::uint64_t key = FoldedNameKey(node->szName);
     for (long i = 0; i < Jobs.lCount; ++i) {
       const Job* job = Jobs.GetPtr(i);
       if (job->BarredNodes() != 0 && job->NodeBarred(key)) row.barredFrom.push_back(job->szName);

@@ -96,7 +96,7 @@ class Job : public cDListItem {
   // the job once its errors in a row reach WinApp::wNodeFailLimit (reported
   // once, 308). The task is no longer under way.
   void TaskGivenBack(Task& task, unsigned short code, const char* node = "");
-  // Whether the node with name key `nodeKey` (NodeNameKey) is barred from
+  // Whether the node with name key `nodeKey` (FoldedNameKey) is barred from
   // the job's tasks; until the operator requeues the job's errors.
   bool NodeBarred(std::uint64_t nodeKey) const;
   // The number of nodes barred from the job.

@@ -2,11 +2,11 @@
 // from a job after too many errors in a row.
 #include <algorithm>
 
+#include "base/namekey.h"
 #include "foundation/globals.h"
 #include "foundation/usererror.h"
 #include "job/job.h"
 #include "job/retry.h"
-#include "job/schedulecandidates.h"
 
 unsigned short Job::_retryResult(const Task& task, unsigned short code, const char* node) {
   if (IsRequeueCode(code) || _taskState(task.wProcess, task.lIndex) != tsAssigned) return code;
@@ -17,20 +17,20 @@ unsigned short Job::_retryResult(const Task& task, unsigned short code, const ch
   _countForNode(node, true);
   const auto found = retries_.find(RetryKey(task));
   const std::uint16_t failures = found == retries_.end() ? 1 : static_cast<std::uint16_t>(found->second.failures + 1);
-  if (failures > WinApp::wRetries) {
+  if (!IsRetried(code, failures)) {
     // Errored: a requeue by the operator starts its count again.
     if (found != retries_.end()) retries_.erase(found);
     return code;
   }
   sRetry& retry = retries_[RetryKey(task)];
   retry.failures = failures;
-  const std::uint64_t key = NodeNameKey(node);
+  const std::uint64_t key = FoldedNameKey(node);
   if (std::find(retry.nodes.begin(), retry.nodes.end(), key) == retry.nodes.end()) retry.nodes.push_back(key);
   return tecUserCancel;
 }
 
 void Job::_countForNode(const char* node, bool failed) {
-  const std::uint64_t key = NodeNameKey(node);
+  const std::uint64_t key = FoldedNameKey(node);
   if (!failed) {
     nodeErrors_.erase(key);
     return;
@@ -62,11 +62,11 @@ void Job::ReplayFailures(const Task& task, std::uint16_t failures, const char* n
   if (failures == 0) return;
   sRetry& retry = retries_[RetryKey(task)];
   retry.failures = failures;
-  retry.nodes.assign(1, NodeNameKey(node));
+  retry.nodes.assign(1, FoldedNameKey(node));
 }
 
 void Job::ReplayError(const Task& task, unsigned short code, std::uint16_t failures, const char* node) {
-  const bool retried = IsRetriedError(code) && failures >= 1 && failures <= WinApp::wRetries;
+  const bool retried = IsRetried(code, failures);
   if (retried || IsRequeueCode(code)) ReplayFailures(task, failures, node);
   ReplayResult(task, retried ? static_cast<unsigned short>(tecUserCancel) : code, 0);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // Which of the codes a node gives a task back with are errors that running
 // the task again may mend.
+#include <cstdint>
+
+#include "foundation/globals.h"
+#include "job/task.h"
 #include "node/netpacket.h"
 
 // True for a failure of the task on its node: every code but 0 (done), 2
@@ -26,9 +30,11 @@ constexpr bool IsRequeueCode(unsigned short code) {
   return code == tecLacksCapabilities || code == tecUserCancel || code == tecRenderOutOfMemory;
 }
 
-#include <cstdint>
-
-#include "job/task.h"
+// Whether an error of `code` that is the task's `failures`-th in a row
+// (this one counted) is retried rather than ending the task as errored.
+inline bool IsRetried(unsigned short code, unsigned failures) {
+  return IsRetriedError(code) && failures >= 1 && failures <= WinApp::wRetries;
+}
 
 // The key of a task in the retry records of its job.
 inline std::uint64_t RetryKey(const Task& task) {

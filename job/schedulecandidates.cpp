@@ -3,6 +3,7 @@
 #include <iterator>
 #include <utility>
 
+#include "base/namekey.h"
 #include "job/job.h"
 #include "node/node.h"
 
@@ -15,16 +16,6 @@ bool CanRender(const Node& node, const Job& job) {
 }
 
 }  // namespace
-
-std::uint64_t NodeNameKey(const char* name) {
-  std::uint64_t key = 0;
-  for (int n = 0; n < 8 && name[n]; ++n) {
-    unsigned char c = static_cast<unsigned char>(name[n]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    key |= std::uint64_t{c} << (8 * n);
-  }
-  return key;
-}
 
 cCandidateChoice::Pick cCandidateChoice::FirstIn(Queue& queue, Slot slot, const Job& job, const Filter& filter) {
   std::size_t n = queue.active.Next(0);
@@ -82,7 +73,7 @@ void cCandidateChoice::Offer(const Node& node, std::int16_t jobOrder, Job& job, 
 void cCandidateChoice::Choose(std::span<cReadyList* const> lists, const Node& node, std::int16_t jobOrder,
                               bool preferOthers, BestCandidate& best) {
   avoided_ = false;
-  const Filter filter{node, NodeNameKey(node.szName), preferOthers};
+  const Filter filter{node, FoldedNameKey(node.szName), preferOthers};
   const auto barred = [&filter](const cReadyList& list) {
     return list.job().BarredNodes() != 0 && list.job().NodeBarred(filter.key);
   };

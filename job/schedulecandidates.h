@@ -15,10 +15,6 @@
 
 class Node;
 
-// The key of a node name for matching without regard to case: its first 8
-// characters upper-cased and packed into 64 bits; 0 for an empty name.
-std::uint64_t NodeNameKey(const char* name);
-
 class cCandidateChoice {
  public:
   // Finds the best candidate for `node` by the job order setting `jobOrder`

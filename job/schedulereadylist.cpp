@@ -1,5 +1,6 @@
 #include "job/schedulereadylist.h"
 
+#include "base/namekey.h"
 #include "job/job.h"
 #include "job/schedulecandidates.h"
 
@@ -33,7 +34,7 @@ void cReadyList::BeginWalk(Job& job) {
     base_[p] = tasks - proc.minIndex;  // wraps; adding an index brings it back
     tasks += proc.Count();
     const auto type = static_cast<std::uint16_t>(proc.type);
-    if (type != 0 && type != ttNull) processQueue_[p] = &queues_[NodeNameKey(proc.reqNode)][SlotOfType(type)];
+    if (type != 0 && type != ttNull) processQueue_[p] = &queues_[FoldedNameKey(proc.reqNode)][SlotOfType(type)];
   }
   order_.resize(tasks);
   place_.resize(tasks);

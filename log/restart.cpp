@@ -66,7 +66,7 @@ void TaskSets::CountFailure(const cFrameProc& r) {
   const auto code = static_cast<unsigned short>(r.lValue & 0xFFFF);
   if (IsRequeueCode(code)) return;
   Failures& f = failures[KeyOf(r)];
-  if (IsRetriedError(code) && f.count < WinApp::wRetries) {
+  if (IsRetried(code, f.count + 1u)) {
     ++f.count;
     f.node = r.szNode;
   } else {

@@ -15,6 +15,7 @@
 #include "job/job.h"
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"
+#include "job/retry.h"
 #include "log/joblog.h"
 #include "log/savelogrows.h"
 #include "node/netpacket.h"
@@ -104,8 +105,7 @@ struct ErroredTask {
 class ErrorList {
  public:
   void Add(std::uint16_t process, std::uint32_t frame, std::uint32_t code) {
-    const std::uint64_t key = std::uint64_t{process} << 32 | frame;
-    const auto [index, added] = byTask_.Insert(key, tasks_.size());
+    const auto [index, added] = byTask_.Insert(RetryKey(Task{process, frame}), tasks_.size());
     if (added) tasks_.push_back({process, frame, code});
     else tasks_[*index].code = code;
   }

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/namekey.h"
 #include "console/farmlists.h"
 #include "job/schedule.h"
-#include "job/schedulecandidates.h"
 #include "log/completedlogs.h"
 #include "log/restart.h"
 #include "log/savelog.h"
@@ -186,7 +186,7 @@ TEST_F(OperationsTest, ANodeFailingAJobTooOftenInARowIsBarredFromIt) {
       if (*r == 'E') Fail(node, tecProcessNotFound);
       else Complete(node);
     }
-    EXPECT_EQ(job->NodeBarred(NodeNameKey("bad")), c.barred);
+    EXPECT_EQ(job->NodeBarred(FoldedNameKey("bad")), c.barred);
     const auto said = std::count_if(shell->errorLines.begin(), shell->errorLines.end(),
                                     [](const std::string& l) { return l.find("#308") != std::string::npos; });
     EXPECT_EQ(said, c.barred ? 1 : 0) << testing::PrintToString(shell->errorLines);
@@ -291,7 +291,7 @@ TEST_F(OperationsTest, ARestartCountsTheRetriesBackFromTheLog) {
     ASSERT_EQ(ReadJobLog(job), 1);
     EXPECT_EQ(job->_taskState(0, 0), c.expected);
     EXPECT_EQ(job->Failures(Task{0, 0}), c.failures);
-    EXPECT_EQ(job->ErroredOn(Task{0, 0}, NodeNameKey("N1")), c.failures != 0);
+    EXPECT_EQ(job->ErroredOn(Task{0, 0}, FoldedNameKey("N1")), c.failures != 0);
     Reset();
   }
 }

@@ -2,8 +2,8 @@
 
 #include <strings.h>
 
+#include "base/namekey.h"
 #include "job/jobcont.h"
-#include "job/schedulecandidates.h"
 #include "node/nodecont.h"
 
 namespace oracle {
@@ -85,8 +85,8 @@ int FindTaskIn(Job& job, Node* node, std::uint16_t p, std::uint32_t i) {
   }
   if (proc->reqNode[0] != '\0' && strcasecmp(proc->reqNode, node->szName) != 0) return 0;
   if (t == 1 && ((node->dwCaps & 1) == 0 || node->wVirtMem < job.minVM)) return 0;
-  if (!node->TakesType(t) || job.NodeBarred(NodeNameKey(node->szName))) return 0;
-  if (preferOthers && job.ErroredOn(Task{p, i}, NodeNameKey(node->szName))) {
+  if (!node->TakesType(t) || job.NodeBarred(FoldedNameKey(node->szName))) return 0;
+  if (preferOthers && job.ErroredOn(Task{p, i}, FoldedNameKey(node->szName))) {
     avoided = true;
     return 0;
   }
