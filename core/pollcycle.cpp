@@ -4,6 +4,7 @@
 #include "foundation/globals.h"
 #include "foundation/shareddir.h"
 #include "job/jobcont.h"
+#include "job/outputlistings.h"
 #include "job/schedule.h"
 #include "node/nodecont.h"
 
@@ -24,12 +25,17 @@ void PollCycle() {
   const SharedDirHold sharedDir;
   Nodes.SearchNewNodes();
   Jobs.SearchNewJobs();
-  Nodes.ServiceNodes();
-  if (bRunScheduler) {
-    // A request raised during the step is cleared with it; only the one the
-    // step leaves for the next cycle (a null task it completed) survives.
-    bRunScheduler = static_cast<std::int16_t>(
-        scheduler.ScheduleTasks(Jobs, Nodes, {bCanProcessJobs, WinApp::bJobOrder}));
+  {
+    // The completions and searches of the step share one listing of each
+    // output directory; it ends before a job's directory can be removed.
+    const OutputListingsHold outputListings;
+    Nodes.ServiceNodes();
+    if (bRunScheduler) {
+      // A request raised during the step is cleared with it; only the one the
+      // step leaves for the next cycle (a null task it completed) survives.
+      bRunScheduler = static_cast<std::int16_t>(
+          scheduler.ScheduleTasks(Jobs, Nodes, {bCanProcessJobs, WinApp::bJobOrder}));
+    }
   }
   Jobs.UpdateStatusWindow();
   Nodes.UpdateNodeWindows();

@@ -4,24 +4,19 @@
 // walk: what a walk finds for a task does not depend on the path that led
 // there, so this gives the answers of a walk along every path.
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <numeric>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "foundation/globals.h"
 #include "foundation/usererror.h"
 #include "job/job.h"
-#include "job/jobdirpath.h"
 #include "job/jobpaths.h"
+#include "job/outputlistings.h"
 #include "job/retry.h"
-#include "platform/dirhandle.h"
-#include "platform/dirsearch.h"
 #include "platform/files.h"
 
 void Job::TaskDone(Task& task, unsigned short result) {
@@ -147,63 +142,11 @@ int Job::_willUse(const VL_Output& out) {
   return 0;
 }
 
-namespace {
-
-// The name before its first dot, in upper case and packed into a number, or
-// 0 when it is empty or longer than any output file's base name.
-std::uint64_t BaseKey(std::string_view name) {
-  const std::string_view base = name.substr(0, name.find('.'));
-  if (base.empty() || base.size() > 8) return 0;
-  std::uint64_t key = 0;
-  for (const char c : base) key = key << 8 | static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
-}
-
-// The file of each index of `indexes` in the output directory `dir`, or
-// empty where there is none: the first file, in directory order, whose name
-// before its first dot is the index's base name in any case, as a search for
-// "base.*" finds it. One listing serves every index and stops once each has
-// its file; an index named twice takes the next such file.
-std::vector<std::string> FindOutputFiles(platform::DirHandle&& handle, const std::string& dir,
-                                         const std::vector<std::uint32_t>& indexes) {
-  struct Wanted {
-    std::uint64_t key;
-    std::size_t slot;  // the place in `indexes`
-    bool found;
-  };
-  std::vector<Wanted> wanted;
-  wanted.reserve(indexes.size());
-  for (std::size_t n = 0; n < indexes.size(); ++n) wanted.push_back({BaseKey(OutputFileBase(indexes[n])), n, false});
-  std::stable_sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.key < b.key; });
-  // The first index still without a file whose base name `name` has.
-  const auto open = [&wanted](std::string_view name) -> Wanted* {
-    const std::uint64_t key = BaseKey(name);
-    auto it = std::lower_bound(wanted.begin(), wanted.end(), key,
-                               [](const Wanted& w, std::uint64_t k) { return w.key < k; });
-    for (; it != wanted.end() && it->key == key && key != 0; ++it) {
-      if (!it->found) return &*it;
-    }
-    return nullptr;
-  };
-  std::vector<std::string> files(indexes.size());
-  std::size_t left = indexes.size();
-  platform::FindFilesWhere(
-      std::move(handle), dir, [&open](std::string_view name) { return open(name) != nullptr; },
-      [&](const std::string& path, const platform::DirEntry& entry) {
-        Wanted* w = open(entry.name);
-        w->found = true;
-        files[w->slot] = path;
-        return --left != 0;
-      });
-  return files;
-}
-
-}  // namespace
-
-std::vector<std::optional<std::string>> Job::_outputFiles(const std::vector<VL_Output>& outputs) const {
-  // One listing of each output directory. The directories spelt as the
-  // master creates them open at once, in one call that refuses a link
-  // anywhere on the way; any other spelling on disk is found all the same.
+std::vector<OutputFile> Job::_outputFiles(const std::vector<VL_Output>& outputs, bool now) const {
+  // One search of each output directory for all its outputs. The directories
+  // spelt as the master creates them open at once, in one call that refuses
+  // a link anywhere on the way; any other spelling on disk is found all the
+  // same.
   std::vector<std::size_t> order(outputs.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   const auto sameDir = [&outputs](std::size_t a, std::size_t b) {
@@ -212,23 +155,22 @@ std::vector<std::optional<std::string>> Job::_outputFiles(const std::vector<VL_O
   std::stable_sort(order.begin(), order.end(), [&outputs](std::size_t a, std::size_t b) {
     return std::pair{outputs[a].wProcess, outputs[a].wOutput} < std::pair{outputs[b].wProcess, outputs[b].wOutput};
   });
-  std::vector<std::optional<std::string>> files(outputs.size());
+  std::vector<OutputFile> files(outputs.size());
   std::vector<std::uint32_t> indexes;
   for (std::size_t first = 0, last = 0; first < order.size(); first = last) {
     indexes.clear();
     for (last = first; last < order.size() && sameDir(order[first], order[last]); ++last)
       indexes.push_back(outputs[order[last]].lIndex);
     const VL_Output& out = outputs[order[first]];
-    platform::DirHandle handle;
-    std::string dir;
-    const int err =
-        OpenJobDirectory(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput), handle, dir);
-    if (err) {
-      UserError(268, err, platform::ErrorText(err), dir);  // a link is not followed
+    std::shared_ptr<OutputDirectory> dir =
+        GetOutputDirectory(szName, ProcessDirName(out.wProcess) + "/" + OutputDirName(out.wOutput));
+    if (int err = dir->Error()) {
+      UserError(268, err, platform::ErrorText(err), dir->Path());  // a link is not followed
       continue;
     }
-    std::vector<std::string> found = FindOutputFiles(std::move(handle), dir + "/", indexes);
-    for (std::size_t n = first; n < last; ++n) files[order[n]] = std::move(found[n - first]);
+    OutputDirectory::Found found = dir->Find(indexes, now);
+    for (std::size_t n = first; n < last; ++n)
+      files[order[n]] = OutputFile{dir, std::move(found.names[n - first]), found.listedBefore};
   }
   return files;
 }
@@ -244,11 +186,22 @@ void Job::_delete(const std::vector<VL_Output>& outputs) {
     gone.push_back(out);
   }
   // Deleted in the order the outputs were freed; each failure is reported.
-  for (const std::optional<std::string>& file : _outputFiles(gone)) {
-    if (!file || file->empty()) continue;
-    const int err = platform::RemoveFile(*file);
-    if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), *file);
-  }
+  // A file an older listing named and that is gone by now is looked for
+  // again in the directory as it is.
+  const auto deleteFiles = [this](const std::vector<VL_Output>& outs, bool now) {
+    std::vector<VL_Output> vanished;
+    const std::vector<OutputFile> files = _outputFiles(outs, now);
+    for (std::size_t n = 0; n < outs.size(); ++n) {
+      const OutputFile& file = files[n];
+      if (!file.dir || file.name.empty()) continue;
+      const int err = file.dir->Remove(file.name);
+      if (err == ENOENT && file.listedBefore) vanished.push_back(outs[n]);
+      else if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), file.dir->Path() + "/" + file.name);
+    }
+    return vanished;
+  };
+  const std::vector<VL_Output> vanished = deleteFiles(gone, false);
+  if (!vanished.empty()) deleteFiles(vanished, true);
 }
 
 // ---------------------------------------------------------------- errors
@@ -375,11 +328,12 @@ int Job::RequeueLostInputs(const Task& task) {
     if (std::find(written.begin(), written.end(), VL_Output(in)) == written.end()) written.push_back(in);
   }
   // An output directory that can't be looked in (a link put in its place)
-  // explains nothing: only a file missing from its directory is lost.
-  const std::vector<std::optional<std::string>> files = _outputFiles(written);
+  // explains nothing: only a file missing from its directory as it is now is
+  // lost.
+  const std::vector<OutputFile> files = _outputFiles(written, true);
   int lost = 0;
   for (std::size_t n = 0; n < written.size(); ++n) {
-    if (!files[n] || !files[n]->empty()) continue;
+    if (!files[n].dir || !files[n].name.empty()) continue;
     const VL_Output& out = written[n];
     std::uint16_t& losses = lostOutputs_[_taskNumber(out.wProcess, out.lIndex)];
     if (losses == kLostOutputRequeues) {

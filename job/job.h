@@ -21,6 +21,7 @@
 #include "base/list.h"
 #include "job/jobfile.h"
 #include "job/jobstate.h"
+#include "job/outputdirectory.h"
 #include "job/statejournal.h"
 #include "job/task.h"
 #include "log/joblog.h"
@@ -279,10 +280,11 @@ class Job : public cDListItem {
   // The process record of an existing task, or null.
   sProcInfo* _task(std::uint16_t process, std::uint32_t index) const;
   // The file of each of `outputs` in its output directory (the first whose
-  // name before its first dot is the index's base name), empty where there
-  // is none, nothing where the directory is refused (a link; reported, 268);
-  // one listing per output directory.
-  std::vector<std::optional<std::string>> _outputFiles(const std::vector<VL_Output>& outputs) const;
+  // name before its first dot is the index's base name), the name empty
+  // where there is none, no directory where it is refused (a link; reported,
+  // 268); one search per output directory, of the directory as it is now
+  // when `now`, else perhaps of the cycle's earlier listing of it.
+  std::vector<OutputFile> _outputFiles(const std::vector<VL_Output>& outputs, bool now) const;
   // Whether (process, index) is one of the goal tasks.
   bool _isGoalTask(std::uint16_t process, std::uint32_t index) const;
   // The loading steps after the file is open and its header valid.

@@ -222,6 +222,12 @@ int RemoveFile(const std::string& path) {
   return 0;
 }
 
+int RemoveFileAt(int dirFd, const std::string& name) {
+  if (unlinkat(dirFd, name.c_str(), 0) != 0) return errno;
+  if (fileRemovedHook) fileRemovedHook(name);
+  return 0;
+}
+
 int RenameFile(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }

@@ -31,7 +31,10 @@ int RemoveReplaceLeftovers(const std::string& dir, int levels);
 int AppendToFile(const std::string& path, const std::string& data);
 
 int RemoveFile(const std::string& path);  // ENOENT when it does not exist
-// Called with the path each time RemoveFile has removed a file; null: none.
+// Removes the file `name` of the open directory `dirFd`, as RemoveFile does.
+int RemoveFileAt(int dirFd, const std::string& name);
+// Called with the path (or name) each time RemoveFile or RemoveFileAt has
+// removed a file; null: none.
 // Tests stop the process there to see what a crash at that point leaves.
 using FileRemovedHook = void (*)(const std::string& path);
 void SetFileRemovedHook(FileRemovedHook hook);

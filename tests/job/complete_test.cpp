@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "job/jobpaths.h"
+#include "job/outputlistings.h"
 #include "log/joblog.h"
 #include "node/node.h"
 #include "platform/dirsearch.h"
@@ -173,6 +174,48 @@ TEST_F(CompleteTest, OneTaskFreesManyOutputsOfOneDirectory) {
   EXPECT_EQ(job->_outputState(1, 1, 0), osMissing);
   EXPECT_EQ(job->State, jsComplete);
   EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+}
+
+TEST_F(CompleteTest, CompletionsOfOneCycleFindFilesTheCyclesListingLacks) {
+  // Goal renders 0..3 each free their own output, all in one cycle's hold
+  // of the output directories: the first completion lists the directory and
+  // the later ones take their files from that listing where it serves.
+  auto job = Load(Goal(0, 0, 3, 1, {Proc(0, 3)}));
+  const auto file = [this](const char* name) { return dir.File(std::string("JOB1/PROC0/OUTPUT1/") + name); };
+  const std::string listed = dir.Write("JOB1/PROC0/OUTPUT1/indx0001.tga", "frame");
+  const char* const twins[] = {"indx0003.tga", "INDX0003.TIF"};
+  for (const char* name : twins) dir.Write(std::string("JOB1/PROC0/OUTPUT1/") + name, "frame");
+  dir.Write("JOB1/PROC0/OUTPUT1/indx0000.tga", "frame");
+  const OutputListingsHold hold;
+  Finish(*job, 0, 0);
+  EXPECT_FALSE(platform::FileExists(file("indx0000.tga")));
+  Finish(*job, 0, 1);
+  EXPECT_FALSE(platform::FileExists(listed));
+  // Written after the listing: the directory is read again for it.
+  const std::string late = dir.Write("JOB1/PROC0/OUTPUT1/INDX0002.PNG", "frame");
+  Finish(*job, 0, 2);
+  EXPECT_FALSE(platform::FileExists(late));
+  // The twin the listing names first is deleted by another program: the
+  // other one goes, as a search of the directory as it is now finds it.
+  const auto first3 = platform::FindFirstFile(file("INDX0003.*"));
+  ASSERT_TRUE(first3);
+  ASSERT_EQ(platform::RemoveFile(*first3), 0);
+  Finish(*job, 0, 3);
+  for (const char* name : twins) EXPECT_FALSE(platform::FileExists(file(name))) << name;
+  EXPECT_EQ(job->State, jsComplete);
+  EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+}
+
+TEST_F(CompleteTest, SearchOfTheDirectoryAsItIsNowSeesAFileGoneSinceTheListing) {
+  auto job = Load(Goal(0, 0, 1, 1, {Proc(0, 1)}));
+  const std::string frame = dir.Write("JOB1/PROC0/OUTPUT1/indx0001.tga", "frame");
+  const OutputListingsHold hold;
+  const std::shared_ptr<OutputDirectory> out = GetOutputDirectory("JOB1", "PROC0/OUTPUT1");
+  ASSERT_EQ(out->Error(), 0);
+  EXPECT_EQ(out->Find({1}, false).names, std::vector<std::string>{"indx0001.tga"});
+  ASSERT_EQ(platform::RemoveFile(frame), 0);
+  EXPECT_EQ(GetOutputDirectory("JOB1", "PROC0/OUTPUT1"), out);  // the cycle's listing
+  EXPECT_EQ(out->Find({1}, true).names, std::vector<std::string>{""});
 }
 
 // Keeps a file from being deleted while it lives: a read-only directory keeps

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "foundation/shareddir.h"
+#include "job/outputlistings.h"
 #include "log/joblog.h"
 #include "tests/job/jobfixture.h"
 
@@ -107,8 +108,10 @@ TEST_F(JobLinksTest, LinkPutInPlaceOfTheJobDirectoryAfterLoadIsNotFollowed) {
 
 TEST_F(JobLinksTest, LinkSwappedInAnywhereOnTheOutputPathAfterLoadIsNotFollowed) {
   // Each directory on the way is moved aside and a link to the other farm's
-  // copy put in its place; freeing the goal's output, in a poll cycle's hold
-  // of the shared directory and without one, must refuse the link.
+  // copy put in its place; freeing the goal's output must not follow the
+  // link: without a poll cycle's holds, in them, and in them with the output
+  // directory listed before the swap (its handle then still names the
+  // directory moved aside).
   const struct {
     const char* moved;   // under the job's directory, empty for the directory itself
     const char* target;  // under `outside`
@@ -117,19 +120,37 @@ TEST_F(JobLinksTest, LinkSwappedInAnywhereOnTheOutputPathAfterLoadIsNotFollowed)
       {"/PROC0", "PROC0"},
       {"/PROC0/OUTPUT1", "PROC0/OUTPUT1"},
   };
-  for (const bool held : {false, true}) {
+  enum class Cycle { kNone, kHeld, kListedBefore };
+  for (const Cycle cycle : {Cycle::kNone, Cycle::kHeld, Cycle::kListedBefore}) {
     for (const auto& row : rows) {
-      SCOPED_TRACE(std::string(held ? "held: JOB1" : "JOB1") + row.moved);
+      SCOPED_TRACE(std::string(cycle == Cycle::kNone ? "" : cycle == Cycle::kHeld ? "held: " : "listed: ") + "JOB1" +
+                   row.moved);
       auto job = Load(Spec());
-      const std::string moved = dir.File(std::string("JOB1") + row.moved);
-      ASSERT_EQ(0, rename(moved.c_str(), (moved + ".MOVED").c_str()));
-      ASSERT_EQ(0, symlink(outside.File(row.target).c_str(), moved.c_str()));
+      const bool held = cycle != Cycle::kNone;
       {
         const std::optional<SharedDirHold> hold = held ? std::make_optional<SharedDirHold>() : std::nullopt;
+        const std::optional<OutputListingsHold> listings =
+            held ? std::make_optional<OutputListingsHold>() : std::nullopt;
+        if (cycle == Cycle::kListedBefore) {
+          // Named as the other farm's frame, which a deletion by path would hit.
+          dir.Write("JOB1/PROC0/OUTPUT1/INDX0000.TGA", "this farm's frame");
+          EXPECT_EQ(GetOutputDirectory("JOB1", "PROC0/OUTPUT1")->Find({0}, false).names[0], "INDX0000.TGA");
+        }
+        const std::string moved = dir.File(std::string("JOB1") + row.moved);
+        ASSERT_EQ(0, rename(moved.c_str(), (moved + ".MOVED").c_str()));
+        ASSERT_EQ(0, symlink(outside.File(row.target).c_str(), moved.c_str()));
         Finish(*job, 0, 0);
       }
       EXPECT_EQ(job->_outputState(0, 1, 0), osMissing);
-      EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
+      if (cycle == Cycle::kListedBefore) {
+        // Deleted in the directory moved aside, where the listing found it.
+        const std::string aside = std::string("JOB1") + row.moved + ".MOVED" +
+                                  std::string("/PROC0/OUTPUT1/INDX0000.TGA").substr(std::string(row.moved).size());
+        EXPECT_FALSE(platform::FileExists(dir.File(aside))) << aside;
+        EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+      } else {
+        EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
+      }
       EXPECT_EQ(before, Snapshot(outside.path()));
       job.reset();
       fs::remove_all(dir.File("JOB1"));
