@@ -26,6 +26,7 @@
 #include "foundation/globals.h"
 #include "foundation/menus.h"
 #include "job/jobcont.h"
+#include "job/outputdeletion.h"
 #include "log/restart.h"
 #include "node/nodecont.h"
 
@@ -183,7 +184,12 @@ int RunHeadless(const CmdLineOptions& options) {
   Nodes.ReleaseStrandedNodes();
   RestartProcessing();
 
-  RunLoop(shell, waitMask, control.get());
+  {
+    // Freed outputs are deleted beside the poll cycles, every one of them
+    // before the master ends.
+    const BackgroundDeletion deletion;
+    RunLoop(shell, waitMask, control.get());
+  }
   control.reset();  // the socket file goes with the master
 
   // Shutdown: the timer goes, then the nodes (all disconnected by Exit) and

@@ -4,6 +4,7 @@
 #include "foundation/globals.h"
 #include "foundation/shareddir.h"
 #include "job/jobcont.h"
+#include "job/outputdeletion.h"
 #include "job/outputlistings.h"
 #include "job/schedule.h"
 #include "node/nodecont.h"
@@ -29,6 +30,7 @@ void PollCycle() {
     // The completions and searches of the step share one listing of each
     // output directory; it ends before a job's directory can be removed.
     const OutputListingsHold outputListings;
+    TakeUpOutputDeletions();
     Nodes.ServiceNodes();
     if (bRunScheduler) {
       // A request raised during the step is cleared with it; only the one the

@@ -15,6 +15,7 @@
 #include "foundation/usererror.h"
 #include "job/job.h"
 #include "job/jobpaths.h"
+#include "job/outputdeletion.h"
 #include "job/outputlistings.h"
 #include "job/retry.h"
 #include "platform/files.h"
@@ -169,8 +170,10 @@ std::vector<OutputFile> Job::_outputFiles(const std::vector<VL_Output>& outputs,
       continue;
     }
     OutputDirectory::Found found = dir->Find(indexes, now);
-    for (std::size_t n = first; n < last; ++n)
-      files[order[n]] = OutputFile{dir, std::move(found.names[n - first]), found.listedBefore};
+    for (std::size_t n = first; n < last; ++n) {
+      const std::size_t slot = order[n];
+      files[slot] = OutputFile{dir, std::move(found.names[n - first]), outputs[slot].lIndex, found.listedBefore};
+    }
   }
   return files;
 }
@@ -185,23 +188,8 @@ void Job::_delete(const std::vector<VL_Output>& outputs) {
     _outputState(out.wProcess, out.wOutput, out.lIndex, osMissing);
     gone.push_back(out);
   }
-  // Deleted in the order the outputs were freed; each failure is reported.
-  // A file an older listing named and that is gone by now is looked for
-  // again in the directory as it is.
-  const auto deleteFiles = [this](const std::vector<VL_Output>& outs, bool now) {
-    std::vector<VL_Output> vanished;
-    const std::vector<OutputFile> files = _outputFiles(outs, now);
-    for (std::size_t n = 0; n < outs.size(); ++n) {
-      const OutputFile& file = files[n];
-      if (!file.dir || file.name.empty()) continue;
-      const int err = file.dir->Remove(file.name);
-      if (err == ENOENT && file.listedBefore) vanished.push_back(outs[n]);
-      else if (err && err != ENOENT) UserError(268, err, platform::ErrorText(err), file.dir->Path() + "/" + file.name);
-    }
-    return vanished;
-  };
-  const std::vector<VL_Output> vanished = deleteFiles(gone, false);
-  if (!vanished.empty()) deleteFiles(vanished, true);
+  // Deleted in the order the outputs were freed.
+  DeleteOutputFiles(_outputFiles(gone, false));
 }
 
 // ---------------------------------------------------------------- errors

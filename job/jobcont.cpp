@@ -10,6 +10,7 @@
 #include "foundation/shell.h"
 #include "foundation/usererror.h"
 #include "job/jobremoval.h"
+#include "job/outputdeletion.h"
 #include "log/joblist.h"
 #include "platform/dirsearch.h"
 #include "platform/files.h"
@@ -124,6 +125,7 @@ void JobContainer::Cleanup() {
         ++i;
         continue;
       }
+      FinishOutputDeletions();
       job->Log.SaveLog(job, nullptr, 0, 0);
       Remove(job);
       RecordJobList();

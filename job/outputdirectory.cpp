@@ -32,12 +32,12 @@ platform::DirHandle OpenOutputDirectory(const char* job, const std::string& insi
 }  // namespace
 
 OutputDirectory::OutputDirectory(const char* job, const std::string& inside)
-    : listing_(OpenOutputDirectory(job, inside, error_, path_)) {}
+    : listing_(std::make_shared<platform::DirListing>(OpenOutputDirectory(job, inside, error_, path_))) {}
 
 int OutputDirectory::_read() {
   byBase_.clear();
   std::vector<platform::DirListing::Name> names;
-  const int err = listing_.Read(names);
+  const int err = listing_->Read(names);
   for (platform::DirListing::Name& entry : names) {
     const std::uint64_t key = BaseKey(entry.name);
     if (entry.regular && key != 0) byBase_[key].push_back({std::move(entry.name), false});
@@ -87,13 +87,16 @@ OutputDirectory::Found OutputDirectory::Find(const std::vector<std::uint32_t>& i
 }
 
 int OutputDirectory::Remove(const std::string& name) {
-  const int err = listing_.Remove(name);
-  if (err && err != ENOENT) return err;
+  const int err = listing_->Remove(name);
+  if (!err || err == ENOENT) Forget(name);
+  return err;
+}
+
+void OutputDirectory::Forget(const std::string& name) {
   const auto files = byBase_.find(BaseKey(name));
   if (files != byBase_.end()) {
     for (Listed& file : files->second) {
       if (file.name == name) file.gone = true;
     }
   }
-  return err;
 }

@@ -35,6 +35,10 @@ class OutputDirectory {
   Found Find(const std::vector<std::uint32_t>& indexes, bool now);
   // Deletes the file `name` that Find gave. 0 or the errno.
   int Remove(const std::string& name);
+  // Takes the file `name` that Find gave out of the listing, for its removal
+  // through Listing() elsewhere.
+  void Forget(const std::string& name);
+  const std::shared_ptr<platform::DirListing>& Listing() const { return listing_; }
 
  private:
   struct Listed {
@@ -46,7 +50,7 @@ class OutputDirectory {
 
   int error_ = 0;
   std::string path_;
-  platform::DirListing listing_;
+  std::shared_ptr<platform::DirListing> listing_;
   bool listed_ = false;
   // The ordinary files of the listing by their base name's key, each in
   // directory order.
@@ -57,5 +61,6 @@ class OutputDirectory {
 struct OutputFile {
   std::shared_ptr<OutputDirectory> dir;  // null when the directory is refused
   std::string name;                      // empty when there is no such file
+  std::uint32_t index = 0;               // the output's index
   bool listedBefore = false;             // named by a listing older than the search
 };

@@ -42,11 +42,12 @@ cDesktop::cDesktop() {
 }
 
 cDesktop::~cDesktop() {
-  // The ordered end: the timer; the nodes (disconnected by Exit) with their
+  // The ordered end: the timer; the deletions of freed outputs; the nodes (disconnected by Exit) with their
   // windows and the jobs, whose logs are closed; the frame with the status
   // window, the font, the classes; the shell last, before the application.
   SetPollTimerSetter(nullptr);
   if (running == this) running = nullptr;
+  deletion_.reset();  // every deletion finished while the jobs and the shell are there
   while (Node* node = Nodes.Pop()) delete node;
   while (Job* job = Jobs.Pop()) delete job;
   shell_.AttachFrame(nullptr);
@@ -85,6 +86,7 @@ bool cDesktop::Start() {
   // No cycle runs before the jobs of the job list are taken up: the timer
   // starts once the restart returned.
   RestartProcessing();
+  deletion_.emplace();
   running = this;
   SetPollTimerSetter(SetPollTimer);
   QObject::connect(&frame_->PollTimer(), &QTimer::timeout, [] { PollCycle(); });

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "job/outputdeletion.h"
 #include "ui/desktopshell.h"
 #include "ui/exitsignals.h"
 #include "ui/frame.h"
@@ -49,6 +50,8 @@ class cDesktop {
 
   DesktopShell shell_;
   std::unique_ptr<cFrameWindow> frame_;
+  // Freed outputs are deleted beside the poll cycles while the master runs.
+  std::optional<BackgroundDeletion> deletion_;
   std::optional<ui::LedFont> led_;
   ExitSignals signals_;
   bool kitRegistered_ = false;

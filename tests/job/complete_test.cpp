@@ -8,7 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "job/jobpaths.h"
+#include "job/outputdeletion.h"
 #include "job/outputlistings.h"
 #include "log/joblog.h"
 #include "node/node.h"
@@ -179,31 +183,41 @@ TEST_F(CompleteTest, OneTaskFreesManyOutputsOfOneDirectory) {
 TEST_F(CompleteTest, CompletionsOfOneCycleFindFilesTheCyclesListingLacks) {
   // Goal renders 0..3 each free their own output, all in one cycle's hold
   // of the output directories: the first completion lists the directory and
-  // the later ones take their files from that listing where it serves.
-  auto job = Load(Goal(0, 0, 3, 1, {Proc(0, 3)}));
-  const auto file = [this](const char* name) { return dir.File(std::string("JOB1/PROC0/OUTPUT1/") + name); };
-  const std::string listed = dir.Write("JOB1/PROC0/OUTPUT1/indx0001.tga", "frame");
-  const char* const twins[] = {"indx0003.tga", "INDX0003.TIF"};
-  for (const char* name : twins) dir.Write(std::string("JOB1/PROC0/OUTPUT1/") + name, "frame");
-  dir.Write("JOB1/PROC0/OUTPUT1/indx0000.tga", "frame");
-  const OutputListingsHold hold;
-  Finish(*job, 0, 0);
-  EXPECT_FALSE(platform::FileExists(file("indx0000.tga")));
-  Finish(*job, 0, 1);
-  EXPECT_FALSE(platform::FileExists(listed));
-  // Written after the listing: the directory is read again for it.
-  const std::string late = dir.Write("JOB1/PROC0/OUTPUT1/INDX0002.PNG", "frame");
-  Finish(*job, 0, 2);
-  EXPECT_FALSE(platform::FileExists(late));
-  // The twin the listing names first is deleted by another program: the
-  // other one goes, as a search of the directory as it is now finds it.
-  const auto first3 = platform::FindFirstFile(file("INDX0003.*"));
-  ASSERT_TRUE(first3);
-  ASSERT_EQ(platform::RemoveFile(*first3), 0);
-  Finish(*job, 0, 3);
-  for (const char* name : twins) EXPECT_FALSE(platform::FileExists(file(name))) << name;
-  EXPECT_EQ(job->State, jsComplete);
-  EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+  // the later ones take their files from that listing where it serves. The
+  // files are deleted at once, or in the background and then taken up.
+  for (const bool inBackground : {false, true}) {
+    SCOPED_TRACE(inBackground ? "in the background" : "at once");
+    std::optional<BackgroundDeletion> background;
+    if (inBackground) background.emplace();
+    auto job = Load(Goal(0, 0, 3, 1, {Proc(0, 3)}));
+    const auto file = [this](const char* name) { return dir.File(std::string("JOB1/PROC0/OUTPUT1/") + name); };
+    const std::string listed = dir.Write("JOB1/PROC0/OUTPUT1/indx0001.tga", "frame");
+    const char* const twins[] = {"indx0003.tga", "INDX0003.TIF"};
+    for (const char* name : twins) dir.Write(std::string("JOB1/PROC0/OUTPUT1/") + name, "frame");
+    dir.Write("JOB1/PROC0/OUTPUT1/indx0000.tga", "frame");
+    const OutputListingsHold hold;
+    Finish(*job, 0, 0);
+    Finish(*job, 0, 1);
+    // Written after the listing: the directory is read again for it.
+    const std::string late = dir.Write("JOB1/PROC0/OUTPUT1/INDX0002.PNG", "frame");
+    Finish(*job, 0, 2);
+    FinishOutputDeletions();
+    EXPECT_FALSE(platform::FileExists(file("indx0000.tga")));
+    EXPECT_FALSE(platform::FileExists(listed));
+    EXPECT_FALSE(platform::FileExists(late));
+    // The twin the listing names first is deleted by another program: the
+    // other one goes, as a search of the directory as it is now finds it.
+    const auto first3 = platform::FindFirstFile(file("INDX0003.*"));
+    ASSERT_TRUE(first3);
+    ASSERT_EQ(platform::RemoveFile(*first3), 0);
+    Finish(*job, 0, 3);
+    FinishOutputDeletions();
+    for (const char* name : twins) EXPECT_FALSE(platform::FileExists(file(name))) << name;
+    EXPECT_EQ(job->State, jsComplete);
+    EXPECT_TRUE(shell->errorLines.empty()) << ::testing::PrintToString(shell->errorLines);
+    job.reset();
+    std::filesystem::remove_all(dir.File("JOB1"));
+  }
 }
 
 TEST_F(CompleteTest, SearchOfTheDirectoryAsItIsNowSeesAFileGoneSinceTheListing) {
@@ -252,18 +266,28 @@ class Undeletable {
 };
 
 TEST_F(CompleteTest, OutputThatCannotBeDeletedIsReportedAndGoesMissing) {
-  auto job = Load(Goal(0, 7, 7, 1, {Proc(7, 7)}));
-  const std::string output = dir.Write("JOB1/PROC0/OUTPUT1/INDX0007.TGA", "frame");
-  {
-    Undeletable kept(output);
-    if (!kept.ok()) GTEST_SKIP() << "no immutable files here";
-    Finish(*job, 0, 7);
+  // Deleted at once, or in the background and reported when taken up.
+  for (const bool inBackground : {false, true}) {
+    SCOPED_TRACE(inBackground ? "in the background" : "at once");
+    std::optional<BackgroundDeletion> background;
+    if (inBackground) background.emplace();
+    auto job = Load(Goal(0, 7, 7, 1, {Proc(7, 7)}));
+    const std::string output = dir.Write("JOB1/PROC0/OUTPUT1/INDX0007.TGA", "frame");
+    {
+      Undeletable kept(output);
+      if (!kept.ok()) GTEST_SKIP() << "no immutable files here";
+      Finish(*job, 0, 7);
+      FinishOutputDeletions();
+    }
+    EXPECT_TRUE(platform::FileExists(output));
+    EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
+    EXPECT_EQ(shell->errorLines.size(), 1u);
+    EXPECT_EQ(job->_outputState(0, 1, 7), osMissing);
+    EXPECT_EQ(job->State, jsComplete);
+    job.reset();
+    std::filesystem::remove_all(dir.File("JOB1"));
+    shell->Clear();
   }
-  EXPECT_TRUE(platform::FileExists(output));
-  EXPECT_TRUE(shell->HasError(268)) << ::testing::PrintToString(shell->errorLines);
-  EXPECT_EQ(shell->errorLines.size(), 1u);
-  EXPECT_EQ(job->_outputState(0, 1, 7), osMissing);
-  EXPECT_EQ(job->State, jsComplete);
 }
 
 TEST_F(CompleteTest, EachOutputFileThatCannotBeDeletedIsReported) {

@@ -1,0 +1,60 @@
+#include "platform/backgroundremover.h"
+
+#include <utility>
+
+namespace platform {
+
+BackgroundRemover::BackgroundRemover() : thread_([this] { _run(); }) {}
+
+BackgroundRemover::~BackgroundRemover() {
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void BackgroundRemover::Remove(std::shared_ptr<DirListing> dir, std::string name) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return notDone_ < kMostPending; });
+  asked_.push_back({std::move(dir), std::move(name)});
+  ++notDone_;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+std::vector<int> BackgroundRemover::TakeDone() {
+  std::vector<int> done;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  while (!asked_.empty() && asked_.front().done) {
+    done.push_back(asked_.front().err);
+    asked_.pop_front();
+    --started_;
+  }
+  return done;
+}
+
+void BackgroundRemover::WaitAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return notDone_ == 0; });
+}
+
+void BackgroundRemover::_run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return stopping_ || started_ < asked_.size(); });
+    if (started_ == asked_.size()) return;  // stopping, with nothing left to start
+    Removal& removal = asked_[started_++];
+    lock.unlock();
+    const int err = removal.dir->Remove(removal.name);
+    removal.dir.reset();  // the directory closes when no one else keeps it
+    lock.lock();
+    removal.err = err;
+    removal.done = true;
+    --notDone_;
+    changed_.notify_all();
+  }
+}
+
+}  // namespace platform
