@@ -9,6 +9,8 @@
 //
 //   BM_Farm/agents:N/tick_ms:T/poll_ms:P   N agents polling every P ms, the
 //                                          master ticking every T ms
+//   BM_FrameDeletion/frames:F              the drive's baseline: F frames
+//                                          deleted one by one (deletes_s)
 //
 // Counters: tasks_s (tasks completed per second), per_agent, ceiling_s (N /
 // 2T) and of_ceiling (tasks_s over the ceiling: the baseline), gap_med_ms and
@@ -41,7 +43,10 @@
 #include "bench/farm/farmfigures.h"
 #include "bench/farm/farmprocesses.h"
 #include "job/jobwriter.h"
+#include "platform/dirlisting.h"
+#include "platform/files.h"
 #include "tests/support/tempdir.h"
+#include "tools/vlnode/testpattern.h"
 
 namespace {
 
@@ -235,6 +240,37 @@ BENCHMARK(BM_Farm)
     ->UseManualTime()
     ->Unit(benchmark::kSecond)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+
+// The drive's own pace, the baseline of the farm's: frames of the built-in
+// renderer's size written as an agent writes them (a temporary file, synced,
+// renamed) into one folder of TMPDIR, then deleted one by one as the master
+// deletes them; the time is the deletions'. Every task's frame is deleted, so
+// a farm completes no more tasks a second than deletes_s.
+void BM_FrameDeletion(benchmark::State& state) {
+  const int frames = static_cast<int>(state.range(0));
+  const std::string frame = "P6\n" + std::to_string(kTestFrameWidth) + " " + std::to_string(kTestFrameHeight) +
+                            "\n255\n" + std::string(std::size_t{3} * kTestFrameWidth * kTestFrameHeight, '\x40');
+  for (auto _ : state) {
+    testing_support::TempDir dir;
+    for (int n = 0; n < frames; ++n) {
+      if (platform::ReplaceFile(dir.File(std::to_string(n) + ".ppm"), frame) != 0) {
+        failed = true;
+        state.SkipWithError("can't write the frames");
+        return;
+      }
+    }
+    platform::DirHandle handle;
+    handle.Open(dir.path());
+    platform::DirListing listing(std::move(handle));
+    const std::uint64_t from = MonotonicUs();
+    for (int n = 0; n < frames; ++n) listing.Remove(std::to_string(n) + ".ppm");
+    const double seconds = static_cast<double>(MonotonicUs() - from) / 1e6;
+    state.SetIterationTime(seconds);
+    state.counters["deletes_s"] = frames / seconds;
+  }
+}
+
+BENCHMARK(BM_FrameDeletion)->ArgName("frames")->Arg(2000)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Takes this program's own flags out of the command line.
 void TakeOwnFlags(int& argc, char** argv) {
