@@ -4,7 +4,9 @@
 
 namespace platform {
 
-BackgroundRemover::BackgroundRemover() : thread_([this] { _run(); }) {}
+BackgroundRemover::BackgroundRemover() {
+  for (std::size_t n = 0; n < kThreads; ++n) threads_.emplace_back([this] { _run(); });
+}
 
 BackgroundRemover::~BackgroundRemover() {
   {
@@ -12,7 +14,7 @@ BackgroundRemover::~BackgroundRemover() {
     stopping_ = true;
   }
   changed_.notify_all();
-  thread_.join();
+  for (std::thread& thread : threads_) thread.join();
 }
 
 void BackgroundRemover::Remove(std::shared_ptr<DirListing> dir, std::string name) {

@@ -1,7 +1,8 @@
 #pragma once
-// Removes files of open directories on a thread of its own, so that the
-// caller does not wait while other programs keep a directory busy or the
-// drive is slow to free a file. Only the removals run there:
+// Removes files of open directories on threads of its own, a few at once,
+// so that the caller does not wait while other programs keep a directory
+// busy or the drive is slow to free a file, and one slow removal does not
+// hold up the others. Only the removals run there:
 // what each came to is taken up on the caller's thread, in the order they
 // were asked for.
 #include <condition_variable>
@@ -36,6 +37,7 @@ class BackgroundRemover {
   void WaitAll();
 
   static constexpr std::size_t kMostPending = 4096;
+  static constexpr std::size_t kThreads = 4;
 
  private:
   struct Removal {
@@ -54,7 +56,7 @@ class BackgroundRemover {
   std::size_t started_ = 0;
   std::size_t notDone_ = 0;
   bool stopping_ = false;
-  std::thread thread_;  // last: it starts once the rest is made
+  std::vector<std::thread> threads_;  // last: they start once the rest is made
 };
 
 }  // namespace platform
