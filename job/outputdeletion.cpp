@@ -8,10 +8,6 @@
 #include "platform/backgroundremover.h"
 #include "platform/files.h"
 
-namespace {
-
-}  // namespace
-
 struct BackgroundDeletion::State {
   platform::BackgroundRemover remover;
   std::deque<OutputFile> asked;  // in the order the remover was asked

@@ -13,17 +13,17 @@ BackgroundRemover::~BackgroundRemover() {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
-  changed_.notify_all();
+  work_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void BackgroundRemover::Remove(std::shared_ptr<DirListing> dir, std::string name) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return notDone_ < kMostPending; });
+  progress_.wait(lock, [this] { return notDone_ < kMostPending; });
   asked_.push_back({std::move(dir), std::move(name)});
   ++notDone_;
   lock.unlock();
-  changed_.notify_all();
+  work_.notify_one();
 }
 
 std::vector<int> BackgroundRemover::TakeDone() {
@@ -39,13 +39,13 @@ std::vector<int> BackgroundRemover::TakeDone() {
 
 void BackgroundRemover::WaitAll() {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return notDone_ == 0; });
+  progress_.wait(lock, [this] { return notDone_ == 0; });
 }
 
 void BackgroundRemover::_run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return stopping_ || started_ < asked_.size(); });
+    work_.wait(lock, [this] { return stopping_ || started_ < asked_.size(); });
     if (started_ == asked_.size()) return;  // stopping, with nothing left to start
     Removal& removal = asked_[started_++];
     lock.unlock();
@@ -55,7 +55,7 @@ void BackgroundRemover::_run() {
     removal.err = err;
     removal.done = true;
     --notDone_;
-    changed_.notify_all();
+    progress_.notify_one();  // the caller is the only one who waits for progress
   }
 }
 

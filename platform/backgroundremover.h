@@ -49,7 +49,8 @@ class BackgroundRemover {
   void _run();
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::condition_variable work_;      // a removal asked for, or the end
+  std::condition_variable progress_;  // a removal done
   // The removals not taken back, in the order asked for; the first
   // `started_` of them are done or under way.
   std::deque<Removal> asked_;
