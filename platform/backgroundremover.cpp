@@ -5,7 +5,7 @@
 namespace platform {
 
 BackgroundRemover::BackgroundRemover() {
-  for (std::size_t n = 0; n < kThreads; ++n) threads_.emplace_back([this] { _run(); });
+  for (std::size_t n = 0; n < kThreads; ++n) threads_.emplace_back([this, n] { _run(n != 0); });
 }
 
 BackgroundRemover::~BackgroundRemover() {
@@ -14,6 +14,7 @@ BackgroundRemover::~BackgroundRemover() {
     stopping_ = true;
   }
   work_.notify_all();
+  backlog_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -22,8 +23,10 @@ void BackgroundRemover::Remove(std::shared_ptr<DirListing> dir, std::string name
   progress_.wait(lock, [this] { return notDone_ < kMostPending; });
   asked_.push_back({std::move(dir), std::move(name)});
   ++notDone_;
+  const bool backlog = asked_.size() - started_ > kBacklogForHelpers;
   lock.unlock();
   work_.notify_one();
+  if (backlog) backlog_.notify_all();
 }
 
 std::vector<int> BackgroundRemover::TakeDone() {
@@ -42,10 +45,14 @@ void BackgroundRemover::WaitAll() {
   progress_.wait(lock, [this] { return notDone_ == 0; });
 }
 
-void BackgroundRemover::_run() {
+void BackgroundRemover::_run(bool helper) {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    work_.wait(lock, [this] { return stopping_ || started_ < asked_.size(); });
+    if (helper) {
+      backlog_.wait(lock, [this] { return stopping_ || asked_.size() - started_ > kBacklogForHelpers; });
+    } else {
+      work_.wait(lock, [this] { return stopping_ || started_ < asked_.size(); });
+    }
     if (started_ == asked_.size()) return;  // stopping, with nothing left to start
     Removal& removal = asked_[started_++];
     lock.unlock();

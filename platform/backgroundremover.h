@@ -1,8 +1,10 @@
 #pragma once
-// Removes files of open directories on threads of its own, a few at once,
-// so that the caller does not wait while other programs keep a directory
-// busy or the drive is slow to free a file, and one slow removal does not
-// hold up the others. Only the removals run there:
+// Removes files of open directories on threads of its own, so that the
+// caller does not wait while other programs keep a directory busy or the
+// drive is slow to free a file. One thread removes while few removals wait;
+// helpers join in while more than kBacklogForHelpers wait to start, so a
+// slow drive gets its removals overlapped and a fast one costs no threads
+// contending for one directory. Only the removals run there:
 // what each came to is taken up on the caller's thread, in the order they
 // were asked for.
 #include <condition_variable>
@@ -37,7 +39,8 @@ class BackgroundRemover {
   void WaitAll();
 
   static constexpr std::size_t kMostPending = 4096;
-  static constexpr std::size_t kThreads = 4;
+  static constexpr std::size_t kThreads = 4;  // the first one and its helpers
+  static constexpr std::size_t kBacklogForHelpers = 256;
 
  private:
   struct Removal {
@@ -46,10 +49,11 @@ class BackgroundRemover {
     int err = 0;
     bool done = false;
   };
-  void _run();
+  void _run(bool helper);
 
   std::mutex mutex_;
   std::condition_variable work_;      // a removal asked for, or the end
+  std::condition_variable backlog_;   // more than kBacklogForHelpers wait, or the end
   std::condition_variable progress_;  // a removal done
   // The removals not taken back, in the order asked for; the first
   // `started_` of them are done or under way.
