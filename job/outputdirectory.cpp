@@ -70,11 +70,8 @@ bool OutputDirectory::_match(const std::vector<std::uint32_t>& indexes, std::vec
 }
 
 OutputDirectory::Found OutputDirectory::Find(const std::vector<std::uint32_t>& indexes, bool now) {
+  // A directory that did not open reads as empty.
   Found found;
-  if (error_) {
-    found.names.assign(indexes.size(), std::string());
-    return found;
-  }
   found.listedBefore = listed_ && !now;
   if (!found.listedBefore) _read();
   // A file missing from an older listing may have been written since.

@@ -9,7 +9,6 @@
 #include <functional>
 #include <utility>
 
-#include "platform/dirhandle.h"
 #include "platform/path.h"
 
 namespace platform {
@@ -161,16 +160,6 @@ void FindFilesWhere(const std::string& dir, const std::function<bool(std::string
                     const std::function<bool(const std::string&, const DirEntry&)>& take) {
   SearchDir(WithSeparator(dir), 0, wanted,
             [&take](const std::string& found, const DirEntry& entry) { return take(found + entry.name, entry); });
-}
-
-void FindFilesWhere(DirHandle&& dir, const std::string& path, const std::function<bool(std::string_view)>& wanted,
-                    const std::function<bool(const std::string&, const DirEntry&)>& take) {
-  if (!dir.IsOpen()) return FindFilesWhere(path, wanted, take);
-  DIR* d = fdopendir(dir.fd());
-  if (!d) return;
-  dir.Release();  // closed with `d`
-  auto found = [&take](const std::string& at, const DirEntry& entry) { return take(at + entry.name, entry); };
-  ReadDir(d, WithSeparator(path), 0, wanted, found);
 }
 
 namespace {

@@ -10,8 +10,6 @@
 
 namespace platform {
 
-class DirHandle;
-
 // DOS attribute bits of a directory entry.
 enum : unsigned {
   kAttrReadOnly = 0x01,
@@ -49,12 +47,6 @@ std::optional<std::string> FindFirstFile(const std::string& pathPattern);
 // looked up for a name `wanted` refuses; the directory is found without
 // regard to case, as FindFiles finds it.
 void FindFilesWhere(const std::string& dir, const std::function<bool(std::string_view)>& wanted,
-                    const std::function<bool(const std::string& path, const DirEntry& entry)>& take);
-
-// FindFilesWhere of the open directory `dir`, whose path `path` the paths
-// handed to `take` begin with; the listing takes the handle over. When `dir`
-// is not open, FindFilesWhere of `path`.
-void FindFilesWhere(DirHandle&& dir, const std::string& path, const std::function<bool(std::string_view)>& wanted,
                     const std::function<bool(const std::string& path, const DirEntry& entry)>& take);
 
 // The directory entry of one file, or nothing when it does not exist. The

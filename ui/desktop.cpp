@@ -42,9 +42,10 @@ cDesktop::cDesktop() {
 }
 
 cDesktop::~cDesktop() {
-  // The ordered end: the timer; the deletions of freed outputs; the nodes (disconnected by Exit) with their
-  // windows and the jobs, whose logs are closed; the frame with the status
-  // window, the font, the classes; the shell last, before the application.
+  // The ordered end: the timer; the deletions of freed outputs; the nodes
+  // (disconnected by Exit) with their windows and the jobs, whose logs are
+  // closed; the frame with the status window, the font, the classes; the
+  // shell last, before the application.
   SetPollTimerSetter(nullptr);
   if (running == this) running = nullptr;
   deletion_.reset();  // every deletion finished while the jobs and the shell are there

@@ -260,7 +260,11 @@ void BM_FrameDeletion(benchmark::State& state) {
       }
     }
     platform::DirHandle handle;
-    handle.Open(dir.path());
+    if (handle.Open(dir.path()) != 0) {
+      failed = true;
+      state.SkipWithError("can't open the frames' folder");
+      return;
+    }
     platform::DirListing listing(std::move(handle));
     const std::uint64_t from = MonotonicUs();
     for (int n = 0; n < frames; ++n) listing.Remove(std::to_string(n) + ".ppm");

@@ -5,12 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <string>
-#include <vector>
 
-#include "platform/dirsearch.h"
 #include "tests/support/tempdir.h"
 
 namespace {
@@ -58,30 +54,6 @@ TEST(DirHandle, OpenBeneathRefusesALinkInAnyComponentAndClimbingOut) {
   }
   platform::DirHandle closed, handle;
   EXPECT_EQ(handle.OpenBeneath(closed, "JOB1"), EINVAL);
-}
-
-TEST(DirHandle, ListingThroughAHandleGivesThePathsOfTheListingByPath) {
-  testing_support::TempDir dir;
-  mkdir(dir.File("OUTPUT1").c_str(), 0777);
-  dir.Write("OUTPUT1/INDX0007.TGA", "");
-  dir.Write("OUTPUT1/indx0008.tga", "");
-  dir.Write("OUTPUT1/notes.txt", "");
-  const auto wanted = [](std::string_view name) { return name != "notes.txt"; };
-  const auto list = [&](platform::DirHandle handle, const std::string& path) {
-    std::vector<std::string> paths;
-    platform::FindFilesWhere(std::move(handle), path, wanted, [&](const std::string& found, const platform::DirEntry&) {
-      paths.push_back(found);
-      return true;
-    });
-    std::sort(paths.begin(), paths.end());
-    return paths;
-  };
-  const std::vector<std::string> expected = {dir.File("OUTPUT1/INDX0007.TGA"), dir.File("OUTPUT1/indx0008.tga")};
-  platform::DirHandle open;
-  ASSERT_EQ(open.Open(dir.File("OUTPUT1")), 0);
-  EXPECT_EQ(list(std::move(open), dir.File("OUTPUT1")), expected);
-  // A handle not open: the directory is searched by its path, in any case.
-  EXPECT_EQ(list(platform::DirHandle(), dir.File("output1/")), expected);
 }
 
 }  // namespace
