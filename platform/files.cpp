@@ -177,7 +177,7 @@ bool IsReplaceTempName(const std::string& name) {
   return ReplaceTempName(name.substr(1, markAt - 2)) == name.substr(0, markAt) + kTempMark;
 }
 
-int ReplaceFile(const std::string& path, const std::string& data) {
+int ReplaceFile(const std::string& path, const std::string& data, AfterWrite after) {
   PathParts parts = SplitPath(path);
   // A hidden name beside the target, so directory searches don't list it.
   std::string temp = parts.dir + ReplaceTempName(parts.name + parts.ext);
@@ -196,6 +196,8 @@ int ReplaceFile(const std::string& path, const std::string& data) {
   int err = fchmod(fd.get(), mode) != 0 ? errno : 0;
   if (!err) err = WriteAll(fd.get(), data);
   if (!err && fsync(fd.get()) != 0) err = errno;
+  // Only advice: pages that can't be dropped stay cached, and the file is whole either way.
+  if (!err && after == AfterWrite::DropCached) posix_fadvise(fd.get(), 0, 0, POSIX_FADV_DONTNEED);
   if (!err && close(fd.release()) != 0) err = errno;
   if (!err && rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err) unlink(temp.c_str());

@@ -12,9 +12,13 @@ std::string ErrorText(int err);
 
 // Reads the whole file into `data`.
 int ReadWholeFile(const std::string& path, std::string& data);
+// What ReplaceFile does with the new content's pages once they are on the
+// drive: keep them cached, or drop them for a file this machine won't read
+// again (a node's finished frame), which leaves the cache to the renderer.
+enum class AfterWrite { KeepCached, DropCached };
 // Writes `data` beside `path` and renames it over `path`, so a crash leaves
 // either the old or the new content, never a torn file.
-int ReplaceFile(const std::string& path, const std::string& data);
+int ReplaceFile(const std::string& path, const std::string& data, AfterWrite after = AfterWrite::KeepCached);
 // The hidden name ReplaceFile writes the new content of file `name` under
 // before renaming it: ".NAME." and six letters or digits, given here as the
 // mkstemp template ".NAME.XXXXXX".

@@ -26,19 +26,23 @@ int CountEntries(const std::string& path) {
 }
 
 TEST(Files, ReplaceFileWritesWholeContentKeepsModeAndLeavesNoTemporary) {
-  testing_support::TempDir dir;
-  const std::string path = dir.File("JOBLIST.TXT");
-  ASSERT_EQ(platform::ReplaceFile(path, "first\r\n"), 0);
-  chmod(path.c_str(), 0640);
-  ASSERT_EQ(platform::ReplaceFile(path, "second\r\n"), 0);
-  std::string data;
-  ASSERT_EQ(platform::ReadWholeFile(path, data), 0);
-  EXPECT_EQ(data, "second\r\n");
-  struct stat st;
-  ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(CountEntries(dir.path()), 1);
-  EXPECT_EQ(platform::ReplaceFile(dir.File("missing/x"), "y"), ENOENT);
+  // Dropping the pages from the cache is only advice: the file is the same.
+  for (const platform::AfterWrite after : {platform::AfterWrite::KeepCached, platform::AfterWrite::DropCached}) {
+    SCOPED_TRACE(static_cast<int>(after));
+    testing_support::TempDir dir;
+    const std::string path = dir.File("JOBLIST.TXT");
+    ASSERT_EQ(platform::ReplaceFile(path, "first\r\n", after), 0);
+    chmod(path.c_str(), 0640);
+    ASSERT_EQ(platform::ReplaceFile(path, "second\r\n", after), 0);
+    std::string data;
+    ASSERT_EQ(platform::ReadWholeFile(path, data), 0);
+    EXPECT_EQ(data, "second\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(CountEntries(dir.path()), 1);
+    EXPECT_EQ(platform::ReplaceFile(dir.File("missing/x"), "y", after), ENOENT);
+  }
 }
 
 TEST(Files, ReplaceTempNamesAreKnownByTheirShapeOnly) {

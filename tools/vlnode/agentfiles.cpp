@@ -57,8 +57,9 @@ int ReadInputFile(const std::string& path, std::string& data) {
   return err;
 }
 
-int CopyInto(const std::string& from, const std::string& dir, const std::string& name) {
+int CopyInto(const std::string& from, const std::string& dir, const std::string& name,
+             platform::AfterWrite after) {
   std::string data;
   if (int err = ReadInputFile(from, data)) return err;
-  return platform::ReplaceFile(platform::MergePath("", dir, name, ""), data);
+  return platform::ReplaceFile(platform::MergePath("", dir, name, ""), data, after);
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
+
 // The first file in `dir` named `base` with any extension ("indx0007.*"),
 // as a full path; empty when there is none.
 std::string FirstFileNamed(const std::string& dir, const std::string& base);
@@ -23,5 +25,6 @@ int AdoptNumberedOutput(const std::string& dir, const std::string& base, std::ui
 int ReadInputFile(const std::string& path, std::string& data);
 
 // Copies `from` into the directory `dir` under `name`, replacing a file of
-// that name whole. Returns 0 or errno.
-int CopyInto(const std::string& from, const std::string& dir, const std::string& name);
+// that name whole, as ReplaceFile does with `after`. Returns 0 or errno.
+int CopyInto(const std::string& from, const std::string& dir, const std::string& name,
+             platform::AfterWrite after = platform::AfterWrite::KeepCached);

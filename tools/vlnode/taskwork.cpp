@@ -350,13 +350,16 @@ std::uint16_t TaskWork::WriteOutputs() {
     const std::string dir = ResolveIn(procDir, OutputDirName(static_cast<std::uint16_t>(o)));
     // The master made the output directories when it loaded the job.
     if (!platform::IsDirectory(dir)) return tecFileNotFound;
+    // A written output is for the master and other tasks, not for this
+    // node: its pages leave the node's cache to the renderer.
+    constexpr platform::AfterWrite kAfter = platform::AfterWrite::DropCached;
     if (o <= builtFrames_.size()) {
       const std::string file = platform::MergePath("", dir, OutputFileBase(order_.frame), ".ppm");
-      if (platform::ReplaceFile(file, builtFrames_[o - 1]) != 0) return tecOutputWriteError;
+      if (platform::ReplaceFile(file, builtFrames_[o - 1], kAfter) != 0) return tecOutputWriteError;
       continue;
     }
     const std::string staged = FirstFileNamed(StageOutputDir(o), OutputFileBase(order_.frame));
-    if (staged.empty() || CopyInto(staged, dir, FileNameOf(staged)) != 0) return tecOutputWriteError;
+    if (staged.empty() || CopyInto(staged, dir, FileNameOf(staged), kAfter) != 0) return tecOutputWriteError;
   }
   return 0;
 }
