@@ -157,23 +157,24 @@ QList<QMdiSubWindow*> cIconLayer::RestoredWindows() const {
   return restored;
 }
 
-QRect cIconLayer::AreaAboveIcons() const {
+WindowRect cIconLayer::AreaAboveIcons() const {
   const QSize size = parentWidget()->size();
-  const WindowRect r = AboveIcons(static_cast<int>(icons_.size()), size.width(), size.height(), kIconCellHeight);
-  return QRect(r.x, r.y, r.width, r.height);
+  return AboveIcons(static_cast<int>(icons_.size()), size.width(), size.height(), kIconCellHeight);
+}
+
+void cIconLayer::Place(const QList<QMdiSubWindow*>& windows, const std::vector<WindowRect>& rects, bool raise) {
+  for (qsizetype i = 0; i < windows.size(); ++i) {
+    const WindowRect& r = rects[static_cast<std::size_t>(i)];
+    windows[i]->showNormal();
+    windows[i]->setGeometry(r.x, r.y, r.width, r.height);
+    if (raise) windows[i]->raise();
+  }
 }
 
 void cIconLayer::Tile() {
   Arrange();
   const QList<QMdiSubWindow*> windows = RestoredWindows();
-  const QRect free = AreaAboveIcons();
-  const std::vector<WindowRect> rects =
-      TileRects(static_cast<int>(windows.size()), {free.x(), free.y(), free.width(), free.height()});
-  for (qsizetype i = 0; i < windows.size(); ++i) {
-    const WindowRect& r = rects[static_cast<std::size_t>(i)];
-    windows[i]->showNormal();
-    windows[i]->setGeometry(r.x, r.y, r.width, r.height);
-  }
+  Place(windows, TileRects(static_cast<int>(windows.size()), AreaAboveIcons()), false);
 }
 
 void cIconLayer::Cascade() {
@@ -181,15 +182,8 @@ void cIconLayer::Cascade() {
   const QList<QMdiSubWindow*> windows = RestoredWindows();
   if (windows.isEmpty()) return;
   const int step = windows.front()->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.front());
-  const QRect free = AreaAboveIcons();
-  const std::vector<WindowRect> rects =
-      CascadeRects(static_cast<int>(windows.size()), {free.x(), free.y(), free.width(), free.height()}, step);
-  for (qsizetype i = 0; i < windows.size(); ++i) {
-    const WindowRect& r = rects[static_cast<std::size_t>(i)];
-    windows[i]->showNormal();
-    windows[i]->setGeometry(r.x, r.y, r.width, r.height);
-    windows[i]->raise();  // the last lies on top
-  }
+  // Each on top of the one before: the last lies on top.
+  Place(windows, CascadeRects(static_cast<int>(windows.size()), AreaAboveIcons(), step), true);
 }
 
 void cIconLayer::ShiftIcons(int dy) {

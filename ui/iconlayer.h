@@ -13,6 +13,8 @@
 #include <QWidget>
 #include <vector>
 
+#include "ui/iconarrange.h"
+
 namespace ui {
 
 // What a window draws as its icon, in a box of kIconBoxWidth × kIconBoxHeight
@@ -93,7 +95,10 @@ class cIconLayer : public QWidget {
   QPoint FreeCell() const;
   void Select(QMdiSubWindow* window);
   QList<QMdiSubWindow*> RestoredWindows() const;
-  QRect AreaAboveIcons() const;
+  WindowRect AreaAboveIcons() const;
+  // Restores each of `windows` to its rectangle of `rects`, in order;
+  // `raise` puts each above the ones before.
+  static void Place(const QList<QMdiSubWindow*>& windows, const std::vector<WindowRect>& rects, bool raise);
 
   QPointer<QMdiArea> area_;
   std::vector<Icon> icons_;
