@@ -18,24 +18,7 @@ else
 fi
 need_x_tools
 
-farm=$(mktemp -d "${TMPDIR:-/tmp}/velmora-shot.XXXXXX")
-net=$farm/net
-mkdir -p "$net"
-ini=$farm/velmora.ini
-printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n[Window]\nxpos=0\nypos=0\nxsize=640\nysize=420\njsheight=120\n' \
-  "$net" > "$ini"
-pids=() master=
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ -n "$master" ]; then
-    kill -TERM "$master" 2>/dev/null || true
-    wait "$master" 2>/dev/null || true
-  fi
-  stop_xvfb
-  rm -rf "$farm"
-}
-trap cleanup EXIT
+make_desktop_farm velmora-shot 640 420 $'jsheight=120\n'
 
 start_xvfb 800x600
 "$bin/velmora" --settings "$ini" --tick-ms 200 2> "$farm/master.err" &

@@ -16,24 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=${VL_BIN_DIR:?VL_BIN_DIR names the programs}
 need_x_tools
 
-farm=$(mktemp -d "${TMPDIR:-/tmp}/vl-desktop.XXXXXX")
-net=$farm/net
-mkdir -p "$net"
-ini=$farm/velmora.ini
-printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n[Window]\nxpos=0\nypos=0\nxsize=800\nysize=560\n' "$net" > "$ini"
-
-pids=() master=
-cleanup() {
-  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  if [ -n "$master" ]; then
-    kill -KILL "$master" 2>/dev/null || true
-    wait "$master" 2>/dev/null || true
-  fi
-  stop_xvfb
-  rm -rf "$farm"
-}
-trap cleanup EXIT
+make_desktop_farm vl-desktop 800 560
 
 fail() { echo "FAIL: $*" >&2; echo "--- master's errors:" >&2; cat "$farm/master.err" >&2 || true; exit 1; }
 # Waits up to $2 seconds (default 30) for the command in $1 to succeed.

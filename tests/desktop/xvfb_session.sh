@@ -1,5 +1,6 @@
-# Shared by the desktop test and the screenshot script: a private X server
-# on a free display, ended with the caller. Source it, then call
+# Shared by the desktop test and the screenshot script: a farm directory for
+# the desktop master and a private X server on a free display, both ended
+# with the caller. Source it, call make_desktop_farm, then
 # start_xvfb WIDTHxHEIGHT; DISPLAY is set on return.
 need_x_tools() {
   local missing=()
@@ -8,6 +9,33 @@ need_x_tools() {
     echo "missing ${missing[*]}: scripts/setup.sh installs them" >&2
     return 1
   fi
+}
+
+# A farm in a fresh directory: sets farm, net and ini (the settings: no disk
+# reserve, logs kept, the main window at 0,0 and WIDTH x HEIGHT, then the
+# lines of EXTRA). The caller puts the agents it starts into pids (ended with
+# SIGTERM) and the master into master (SIGKILL: a test may have found it
+# hung); on exit they end, then Xvfb, and the directory goes.
+make_desktop_farm() {  # name-prefix width height [extra]
+  farm=$(mktemp -d "${TMPDIR:-/tmp}/$1.XXXXXX")
+  net=$farm/net
+  mkdir -p "$net"
+  ini=$farm/velmora.ini
+  printf '[Paths]\nNetPath=%s/\n[Misc]\nRsvSpace=0\nAgeLogs=0\n[Window]\nxpos=0\nypos=0\nxsize=%s\nysize=%s\n%s' \
+    "$net" "$2" "$3" "${4:-}" > "$ini"
+  pids=() master=
+  trap end_desktop_farm EXIT
+}
+
+end_desktop_farm() {
+  for pid in "${pids[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$master" ]; then
+    kill -KILL "$master" 2>/dev/null || true
+    wait "$master" 2>/dev/null || true
+  fi
+  stop_xvfb
+  rm -rf "$farm"
 }
 
 xvfb_pid=
