@@ -18,31 +18,7 @@
 
 JobContainer Jobs;
 
-Job* JobContainer::Find(const char* name) { return names_.Find(*this, name ? name : ""); }
-
-void JobContainer::Append(Job* job) {
-  if (!job) return;
-  tDList<Job>::Append(job);
-  names_.Add(job);
-}
-
-void JobContainer::Insert(Job* after, Job* job) {
-  if (!job) return;
-  tDList<Job>::Insert(after, job);
-  names_.Add(job);
-}
-
-void JobContainer::Remove(Job* job) {
-  if (!job) return;
-  tDList<Job>::Remove(job);
-  names_.Drop(job);
-}
-
-Job* JobContainer::Pop() {
-  Job* job = tDList<Job>::Pop();
-  if (job) names_.Drop(job);
-  return job;
-}
+Job* JobContainer::Find(const char* name) { return FindNamed(name ? name : ""); }
 
 int JobContainer::AddNewJob(Job** job, const char* name) {
   if (!bCanAddJobs) {

@@ -2,12 +2,11 @@
 // Every job the master knows, in priority order, and the job steps of the
 // poll cycle: noticing submitted jobs, refreshing the status window and
 // cleaning up finished and deleted jobs. The one instance is the global Jobs.
-#include "base/list.h"
+#include "base/namedlist.h"
 #include "base/namekey.h"
-#include "base/nameindex.h"
 #include "job/job.h"
 
-class JobContainer : public tDList<Job> {
+class JobContainer : public tNamedList<Job, FoldedNameKey> {
  public:
   JobContainer() = default;
   ~JobContainer() override = default;
@@ -35,16 +34,6 @@ class JobContainer : public tDList<Job> {
   // The job named `name` (its first 8 characters, compared without regard
   // to case), or null.
   Job* Find(const char* name);
-
-  // The list's own operations, keeping the index of names in step; every
-  // change of the container's members goes through them.
-  void Append(Job* job);
-  void Insert(Job* after, Job* job);
-  void Remove(Job* job);
-  Job* Pop();
-
- private:
-  tNameIndex<Job, FoldedNameKey> names_;
 };
 
 extern JobContainer Jobs;

@@ -185,34 +185,24 @@ void NodeContainer::Cleanup() {
 Node* NodeContainer::operator[](const char* name) {
   // No listed name is longer than 8 characters.
   if (!name || strnlen(name, sizeof Node::szName) >= sizeof Node::szName) return nullptr;
-  return names_.Find(*this, name);
-}
-
-void NodeContainer::Append(Node* node) {
-  if (!node) return;
-  tDList<Node>::Append(node);
-  names_.Add(node);
+  return FindNamed(name);
 }
 
 void NodeContainer::Insert(Node* after, Node* node) {
   if (!node) return;
   if (after != Tail()) ++revision_;
-  tDList<Node>::Insert(after, node);
-  names_.Add(node);
+  tNamedList::Insert(after, node);
 }
 
 void NodeContainer::Remove(Node* node) {
   if (!node) return;
   ++revision_;
-  tDList<Node>::Remove(node);
-  names_.Drop(node);
+  tNamedList::Remove(node);
 }
 
 Node* NodeContainer::Pop() {
-  Node* node = tDList<Node>::Pop();
-  if (!node) return nullptr;
-  ++revision_;
-  names_.Drop(node);
+  Node* node = tNamedList::Pop();
+  if (node) ++revision_;
   return node;
 }
 

@@ -9,14 +9,13 @@
 #include <set>
 #include <string>
 
-#include "base/list.h"
+#include "base/namedlist.h"
 #include "base/namekey.h"
-#include "base/nameindex.h"
 #include "node/node.h"
 #include "node/nodefilepaths.h"
 #include "node/ratingplaces.h"
 
-class NodeContainer : public tDList<Node> {
+class NodeContainer : public tNamedList<Node, NameKey> {
  public:
   NodeContainer() = default;
   NodeContainer(const NodeContainer&) = delete;
@@ -45,9 +44,8 @@ class NodeContainer : public tDList<Node> {
 
   // The list's own operations, keeping the indexes of names and ratings in
   // step; every change of the container's members or order goes through
-  // them. A node's name and, once it is placed by rating, its rating stay
-  // as they are while it is listed.
-  void Append(Node* node);
+  // them. A node's rating, once it is placed by it, stays as it is while
+  // it is listed.
   void Insert(Node* after, Node* node);
   void Remove(Node* node);
   Node* Pop();
@@ -80,7 +78,6 @@ class NodeContainer : public tDList<Node> {
   // Names refused in the last search, so each refusal is reported once.
   std::set<std::string> refusedNames_;
 
-  tNameIndex<Node, NameKey> names_;
   // Counts the changes of the list other than appending at the end: a node
   // before a given one can come, go or move only when it changes.
   std::uint64_t revision_ = 0;
