@@ -93,18 +93,9 @@ void BM_PollCycleNodeWindowsShare(benchmark::State& state) {
 
   const bool visibleOnly = state.range(0) != 0;
   int next = 0;
-  double with = 0, without = 0;
-  for (auto _ : state) {
-    Install(windows, spare);
-    const double measured = TimedCycle(next, visibleOnly);
-    Install(plain, spare);
-    without += TimedCycle(next, visibleOnly);
-    with += measured;
-    state.SetIterationTime(measured);
-  }
-  const double cycles = static_cast<double>(state.iterations());
-  state.counters["windows_ms"] = (with - without) / cycles * 1000;
-  state.counters["baseline_ms"] = without / cycles * 1000;
+  TimeWindowsShare(
+      state, "windows_ms", [&] { Install(windows, spare); }, [&] { Install(plain, spare); },
+      [&] { return TimedCycle(next, visibleOnly); });
   while (Nodes.Pop()) {}
   for (Node* node : windows) delete node;
   for (Node* node : plain) delete node;

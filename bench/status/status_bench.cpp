@@ -60,18 +60,9 @@ void BM_PollCycleStatusShare(benchmark::State& state) {
 
   const bool visibleOnly = state.range(0) != 0;
   int next = 0;
-  double with = 0, without = 0;
-  for (auto _ : state) {
-    shell->statusWindow = status.get();
-    const double measured = TimedCycle(next, visibleOnly);
-    shell->statusWindow = nullptr;
-    without += TimedCycle(next, visibleOnly);
-    with += measured;
-    state.SetIterationTime(measured);
-  }
-  const double cycles = static_cast<double>(state.iterations());
-  state.counters["window_ms"] = (with - without) / cycles * 1000;
-  state.counters["baseline_ms"] = without / cycles * 1000;
+  TimeWindowsShare(
+      state, "window_ms", [&] { shell->statusWindow = status.get(); }, [&] { shell->statusWindow = nullptr; },
+      [&] { return TimedCycle(next, visibleOnly); });
   shell->statusWindow = nullptr;
   status.reset();
   while (Job* job = Jobs.Pop()) delete job;
