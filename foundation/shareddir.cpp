@@ -7,21 +7,8 @@ std::string SharedDirectory() {
   return platform::MergePath(WinApp::szNetDrive, WinApp::szNetDir, "", "");
 }
 
-namespace {
-
-SharedDirHold* hold = nullptr;  // the hold in use, null while none lives
-
-}  // namespace
-
-SharedDirHold::SharedDirHold() {
-  if (!hold) hold = this;
-}
-
-SharedDirHold::~SharedDirHold() {
-  if (hold == this) hold = nullptr;
-}
-
 const platform::DirHandle& SharedDirHandle(platform::DirHandle& own) {
+  SharedDirHold* const hold = SharedDirHold::Current();
   if (!hold) {
     own.Open(SharedDirectory());
     return own;

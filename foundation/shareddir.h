@@ -3,6 +3,7 @@
 // and an open handle of it for opens beneath it.
 #include <string>
 
+#include "base/outerscope.h"
 #include "platform/dirhandle.h"
 
 // The shared directory, ending in a separator.
@@ -12,13 +13,7 @@ std::string SharedDirectory();
 // long as it lives: the poll cycle holds one, so that the opens beneath the
 // shared directory in a cycle cost no open of it each. Holds do not nest: an
 // inner one leaves the outer one's handle in use.
-class SharedDirHold {
- public:
-  SharedDirHold();
-  SharedDirHold(const SharedDirHold&) = delete;
-  SharedDirHold& operator=(const SharedDirHold&) = delete;
-  ~SharedDirHold();
-
+class SharedDirHold : public tOuterScope<SharedDirHold> {
  private:
   friend const platform::DirHandle& SharedDirHandle(platform::DirHandle& own);
   platform::DirHandle handle_;

@@ -15,7 +15,11 @@ struct BackgroundDeletion::State {
 
 namespace {
 
-BackgroundDeletion::State* background = nullptr;  // null while no BackgroundDeletion lives
+// The state of the background deletion in use, or null.
+BackgroundDeletion::State* Background() {
+  const BackgroundDeletion* deletion = BackgroundDeletion::Current();
+  return deletion ? deletion->state() : nullptr;
+}
 
 // What the deletion of `file` came to.
 void TakeUp(const OutputFile& file, int err) {
@@ -28,10 +32,10 @@ void TakeUp(const OutputFile& file, int err) {
   }
 }
 
-void TakeUpDone() {
-  for (const int err : background->remover.TakeDone()) {
-    const OutputFile file = std::move(background->asked.front());
-    background->asked.pop_front();
+void TakeUpDone(BackgroundDeletion::State& background) {
+  for (const int err : background.remover.TakeDone()) {
+    const OutputFile file = std::move(background.asked.front());
+    background.asked.pop_front();
     TakeUp(file, err);
   }
 }
@@ -39,18 +43,15 @@ void TakeUpDone() {
 }  // namespace
 
 BackgroundDeletion::BackgroundDeletion() {
-  if (background) return;
-  own_ = std::make_unique<State>();
-  background = own_.get();
+  if (IsCurrent()) state_ = std::make_unique<State>();
 }
 
 BackgroundDeletion::~BackgroundDeletion() {
-  if (!own_) return;
-  FinishOutputDeletions();
-  background = nullptr;
+  if (IsCurrent()) FinishOutputDeletions();
 }
 
 void DeleteOutputFiles(const std::vector<OutputFile>& files) {
+  BackgroundDeletion::State* const background = Background();
   for (const OutputFile& file : files) {
     if (!file.dir || file.name.empty()) continue;
     if (!background) {
@@ -64,11 +65,12 @@ void DeleteOutputFiles(const std::vector<OutputFile>& files) {
 }
 
 void TakeUpOutputDeletions() {
-  if (background) TakeUpDone();
+  if (BackgroundDeletion::State* background = Background()) TakeUpDone(*background);
 }
 
 void FinishOutputDeletions() {
+  BackgroundDeletion::State* const background = Background();
   if (!background) return;
   background->remover.WaitAll();
-  TakeUpDone();
+  TakeUpDone(*background);
 }

@@ -6,21 +6,22 @@
 #include <memory>
 #include <vector>
 
+#include "base/outerscope.h"
 #include "job/outputdirectory.h"
 
 // Deletes in the background while it lives, and at its end finishes every
-// deletion it was asked for. Only one lives at a time.
-class BackgroundDeletion {
+// deletion it was asked for. One made while another lives leaves that one
+// in use.
+class BackgroundDeletion : public tOuterScope<BackgroundDeletion> {
  public:
   BackgroundDeletion();
-  BackgroundDeletion(const BackgroundDeletion&) = delete;
-  BackgroundDeletion& operator=(const BackgroundDeletion&) = delete;
   ~BackgroundDeletion();
 
   struct State;  // the remover and the deletions asked of it
+  State* state() const { return state_.get(); }
 
  private:
-  std::unique_ptr<State> own_;  // null in one that nests
+  std::unique_ptr<State> state_;  // only in the one in use
 };
 
 // Deletes each of `files` that names a file, in their order. A failure is

@@ -1,23 +1,22 @@
 #include "job/outputdirectory.h"
 
-#include <cctype>
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/namekey.h"
 #include "job/jobdirpath.h"
 #include "job/jobpaths.h"
 
 namespace {
 
-// The name before its first dot, in upper case and packed into a number, or
-// 0 when it is empty or longer than any output file's base name.
+// The key of the name before its first dot, compared without regard to
+// case, or 0 when it is empty or longer than any output file's base name.
 std::uint64_t BaseKey(std::string_view name) {
   const std::string_view base = name.substr(0, name.find('.'));
   if (base.empty() || base.size() > 8) return 0;
-  std::uint64_t key = 0;
-  for (const char c : base) key = key << 8 | static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
-  return key;
+  return FoldedNameKey(std::string(base).c_str());
 }
 
 platform::DirHandle OpenOutputDirectory(const char* job, const std::string& inside, int& error, std::string& path) {

@@ -5,19 +5,10 @@ namespace {
 // Directories a hold keeps at most: each holds a descriptor open.
 constexpr std::size_t kMostKept = 64;
 
-OutputListingsHold* hold = nullptr;  // the hold in use, null while none lives
-
 }  // namespace
 
-OutputListingsHold::OutputListingsHold() {
-  if (!hold) hold = this;
-}
-
-OutputListingsHold::~OutputListingsHold() {
-  if (hold == this) hold = nullptr;
-}
-
 std::shared_ptr<OutputDirectory> GetOutputDirectory(const char* job, const std::string& inside) {
+  OutputListingsHold* const hold = OutputListingsHold::Current();
   if (!hold) return std::make_shared<OutputDirectory>(job, inside);
   const std::string key = std::string(job) + '/' + inside;
   if (const auto it = hold->kept_.find(key); it != hold->kept_.end()) return it->second;

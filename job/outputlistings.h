@@ -5,17 +5,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/outerscope.h"
 #include "job/outputdirectory.h"
 
 // Keeps the output directories opened while it lives. Holds do not nest: an
 // inner one leaves the outer one's directories in use.
-class OutputListingsHold {
- public:
-  OutputListingsHold();
-  OutputListingsHold(const OutputListingsHold&) = delete;
-  OutputListingsHold& operator=(const OutputListingsHold&) = delete;
-  ~OutputListingsHold();
-
+class OutputListingsHold : public tOuterScope<OutputListingsHold> {
  private:
   friend std::shared_ptr<OutputDirectory> GetOutputDirectory(const char* job, const std::string& inside);
   // By the job's name and the path inside its directory.

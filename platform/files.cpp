@@ -240,13 +240,12 @@ int MakeDirectories(const std::string& path) {
   for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
     const std::string prefix = path.substr(0, at);
     if (!prefix.empty() && !IsDirectory(prefix)) {
-      int err = MakeDirectory(prefix);
+      const int err = MakeDirectory(prefix);
       if (err && err != EEXIST) return err;
     }
     if (at == std::string::npos) return 0;
   }
 }
-
 
 int DirectoryState(const std::string& path) {
   struct stat st;
